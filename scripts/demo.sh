@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The main job on the bundled demo data: builds everything, including the demo settings package
+# kalvo.xmb beside the programs, and shows what the package holds.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$here/scripts/build.sh"
+build="${KALVO_BUILD_DIR:-$here/build}"
+"$build/bin/kalvo-pack" show "$build/bin/kalvo.xmb"

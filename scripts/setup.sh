@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package Kalvo needs to build, test and benchmark.
+# Idempotent: packages already present are left alone, apt is only asked when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # build, tests, benchmarks
+  cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang
+  # window, printing, clipboard (and an X server for window tests)
+  qt6-base-dev xvfb xauth
+  # working database (embedded engine) and isql for the benchmark
+  firebird3.0-server-core firebird-dev libfbclient2 firebird3.0-utils
+  # spreadsheet application and its C++ SDK
+  libreoffice-calc libreoffice-dev
+  # schema validation, ZIP archives
+  libxml2-dev libxml2-utils libzip-dev zlib1g-dev
+  # benchmark references
+  openssl hyperfine
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2

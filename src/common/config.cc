@@ -1,0 +1,74 @@
+#include "common/config.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+namespace kalvo {
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+void Config::MergeFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) return;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[') continue;
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) continue;
+    Set(Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)));
+  }
+}
+
+void Config::Set(const std::string& key, const std::string& value) {
+  values_[Lower(key)] = value;
+}
+
+std::optional<std::string> Config::Find(const std::string& key) const {
+  auto it = values_.find(Lower(key));
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string Config::Get(const std::string& key, const std::string& fallback) const {
+  return Find(key).value_or(fallback);
+}
+
+std::filesystem::path UserConfigPath() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+    return std::filesystem::path(xdg) / "kalvo" / "kalvo.ini";
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home ? home : ".") / ".config" / "kalvo" / "kalvo.ini";
+}
+
+Config LoadConfig(const std::filesystem::path& program_folder) {
+  Config config;
+  config.MergeFile(program_folder / "kalvo.ini");
+  config.MergeFile(UserConfigPath());
+  if (const char* extra = std::getenv("KALVO_CONFIG"); extra && *extra) config.MergeFile(extra);
+  return config;
+}
+
+std::string PackageKey(const Config& config) {
+  if (const char* env = std::getenv("KALVO_PACKAGE_KEY"); env && *env) return env;
+  std::string key = config.Get("PackageKey");
+  return key.empty() ? kDefaultPackageKey : key;
+}
+
+}  // namespace kalvo

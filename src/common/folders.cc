@@ -1,0 +1,53 @@
+#include "common/folders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "common/errors.h"
+
+namespace kalvo {
+
+std::filesystem::path ProgramFolder() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::filesystem::current_path();
+  return exe.parent_path();
+}
+
+void EnsurePrivateFolder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0) {
+    throw IoError("Ne mogu napraviti privremenu mapu: " + dir.string());
+  }
+  if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) {
+    throw IoError("Privremena mapa nije obična mapa: " + dir.string());
+  }
+  if (st.st_uid != geteuid()) {
+    throw IoError("Privremena mapa pripada drugom korisniku: " + dir.string());
+  }
+  if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0) {
+    throw IoError("Ne mogu zaštititi privremenu mapu: " + dir.string());
+  }
+}
+
+std::filesystem::path TempFolder() {
+  std::filesystem::path dir;
+  if (const char* own = std::getenv("KALVO_TEMP"); own && *own) {
+    dir = own;
+  } else if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+    dir = std::filesystem::path(run) / "kalvo";
+  } else {
+    const char* home = std::getenv("HOME");
+    dir = std::filesystem::path(home ? home : "/nonexistent") / ".cache" / "kalvo" / "tmp";
+  }
+  EnsurePrivateFolder(dir);
+  return dir;
+}
+
+}  // namespace kalvo
