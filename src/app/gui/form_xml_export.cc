@@ -1,0 +1,261 @@
+#include "app/gui/form_xml_export.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/gui/debug_page.h"
+#include "app/gui/help_window.h"
+#include "app/gui/log_view.h"
+#include "app/gui/settings_dialog.h"
+#include "app/gui/window_dialogs.h"
+#include "app/gui/xml_view.h"
+#include "common/number_format.h"
+#include "run/input_files.h"
+
+namespace kalvo {
+namespace {
+
+std::filesystem::path PathOf(const QString& s) { return std::filesystem::path(s.toStdString()); }
+
+// The extension of a file name as the system reads it: from the last "." of the name on.
+QString Extension(const QString& path) {
+  QString name = QFileInfo(path).fileName();
+  qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : name.mid(dot);
+}
+
+}  // namespace
+
+TFormXmlExport::TFormXmlExport(WindowStartup startup, const WindowBackendFactory& backend,
+                               WindowDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent),
+      startup_(std::move(startup)),
+      dialogs_(dialogs),
+      backend_(backend(*this)),
+      print_preview_(&ShowPrintPreview) {
+  BuildLayout();
+  FormCreate();
+  qApp->installEventFilter(this);
+}
+
+TFormXmlExport::~TFormXmlExport() { qApp->removeEventFilter(this); }
+
+void TFormXmlExport::FormCreate() {
+  // The diagnostics page stays hidden until Ctrl+D.
+  PageControl1_->setTabVisible(3, false);
+  PageControl1_->setCurrentIndex(0);
+  debug_page_->SetDatabasePath(
+      QString::fromStdString((startup_.temp_folder / "kalvo.fdb").string()));
+
+  company_ = ReadCompanyConfig(startup_.config);
+  spnGodina_->setValue(QDate::currentDate().year());
+
+  window_title_ = QString::fromLatin1(kDefaultWindowTitle);
+  QString startup_error;
+  try {
+    window_title_ = ReadWindowTitle(startup_.current_folder);
+  } catch (const std::exception& e) {
+    startup_error = QString::fromUtf8(e.what());
+  }
+  ApplyCompanyConfig();
+
+  // Run options: the command line, then Verbose and UseMsxml6 on whatever it said.
+  CommandLineSwitches switches = ReadCommandLine(startup_.arguments);
+  options_ = RunOptions{};
+  options_.Verbose = switches.verbose;
+  options_.ColorCells = !switches.no_colors;
+  options_.CommentCells = !switches.no_comments;
+  options_.ShowSql = switches.sql;
+  options_.Verbose = true;
+  options_.UseMsxml6 = true;
+
+  if (!startup_error.isEmpty()) {
+    // The general error report, once the window is on the screen.
+    QTimer::singleShot(0, this, [this, startup_error] { dialogs_.Error(this, startup_error); });
+  }
+}
+
+void TFormXmlExport::ApplyCompanyConfig() {
+  QString company = company_.company_name.isEmpty()
+                        ? QStringLiteral("naziv tvrtke nije postavljen")
+                        : company_.company_name;
+  setWindowTitle(WindowCaption(window_title_, company));
+  lblBottom_->setText(company_.institution_code.isEmpty()
+                          ? QStringLiteral("Kalvo")
+                          : QStringLiteral("Kalvo · šifra ustanove ") + company_.institution_code);
+  QString missing = MissingCompanyConfigMessage(company_, startup_.user_config_path);
+  if (!missing.isEmpty()) {
+    RxRichEdit1_->AddLogLine(missing, kLogDarkRed);
+    status_panel_->setText(QStringLiteral("Upišite naziv tvrtke i šifru ustanove (Postavke)."));
+  }
+}
+
+bool TFormXmlExport::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (key->key() == Qt::Key_D && (key->modifiers() & Qt::ControlModifier) && widget != nullptr &&
+        widget->window() == this) {
+      ShowDebugPage();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormXmlExport::ShowDebugPage() {
+  PageControl1_->setTabVisible(3, true);
+  PageControl1_->setCurrentIndex(3);
+  debug_page_->UpdateLabels();
+}
+
+void TFormXmlExport::Guarded(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    dialogs_.Error(this, QString::fromUtf8(e.what()));
+    if (!running_) EnableControls(true);
+  } catch (...) {
+    dialogs_.Error(this, QStringLiteral("Nepoznata greška."));
+    if (!running_) EnableControls(true);
+  }
+}
+
+void TFormXmlExport::btnTClick() { ReportClick(QStringLiteral("T")); }
+void TFormXmlExport::btnGClick() { ReportClick(QStringLiteral("G")); }
+
+void TFormXmlExport::ReportClick(const QString& report_type) {
+  if (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) options_.Verbose = true;
+  if (!company_.Complete()) {
+    dialogs_.Message(this, MissingCompanyConfigMessage(company_, startup_.user_config_path));
+    btnSettingsClick();
+    if (!company_.Complete()) return;
+  }
+  if (SelectInputFiles(report_type)) RunReport(report_type);
+}
+
+bool TFormXmlExport::SelectInputFiles(const QString& report_type) {
+  const QStringList open_filters = {QStringLiteral("Excel files (*.xls)"),
+                                    QStringLiteral("Radne knjige (*.xls *.xlsx *.ods)")};
+  std::optional<QString> fin = dialogs_.OpenFile(
+      this, QStringLiteral("Odaberite XLS datoteku s FINANCIJSKIM podacima"), dod_path_,
+      open_filters);
+  if (!fin) return false;
+  std::optional<QString> dod = dialogs_.OpenFile(
+      this, QStringLiteral("Odaberite XLS datoteku s DODATNIM podacima"), *fin, open_filters);
+  if (!dod) return false;
+  bool same = fin->toUpper() == dod->toUpper();
+  if (!same) {
+    QFileInfo a(*fin), b(*dod);
+    same = a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
+  }
+  if (same) {
+    dialogs_.Message(this, QString::fromUtf8(kSameWorkbooksMessage));
+    return false;
+  }
+  QString proposed = QFileInfo(*dod).absoluteDir().filePath(report_type +
+                                                            QStringLiteral("-PELORIN.xml"));
+  std::optional<QString> output =
+      dialogs_.SaveFile(this, QStringLiteral("Spremite izvještaj za slanje"), proposed,
+                        {QStringLiteral("XML files (*.xml)")});
+  if (!output) return false;
+  QString path = *output;
+  if (Extension(path).toUpper() != QStringLiteral(".XML")) path += QStringLiteral(".xml");
+  output_path_ = path;
+  fin_path_ = *fin;
+  dod_path_ = *dod;
+  return true;
+}
+
+RunRequest TFormXmlExport::MakeRequest(const QString& report_type) const {
+  RunRequest request;
+  request.report_type = report_type.toStdString();
+  request.period = cmbPeriod_->currentIndex() + 1;
+  request.year = spnGodina_->value();
+  request.fin_path = PathOf(fin_path_);
+  request.dod_path = PathOf(dod_path_);
+  request.output_path = PathOf(output_path_);
+  request.company_name = company_.company_name.toStdString();
+  request.institution_code = company_.institution_code.toStdString();
+  request.options = options_;
+  std::string package = startup_.config.Get("SettingsPackage");
+  request.package_path =
+      package.empty() ? startup_.program_folder / "kalvo.xmb" : std::filesystem::path(package);
+  request.package_key = PackageKey(startup_.config);
+  request.number_format = NumberFormatFromConfig(startup_.config);
+  return request;
+}
+
+void TFormXmlExport::RunReport(const QString& report_type) {
+  running_ = true;
+  try {
+    // The run reconnects the working database itself; the diagnostics page lets go of it first.
+    backend_->CloseDatabase();
+    backend_->RunReport(MakeRequest(report_type));
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+  } catch (...) {
+    ReportError("Nepoznata greška.");
+  }
+  running_ = false;
+  EnableControls(true);
+}
+
+void TFormXmlExport::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    // The run is on this thread's stack; the window goes when it has ended.
+    status_panel_->setText(QStringLiteral("Pričekajte kraj izrade izvještaja."));
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+QStringList TFormXmlExport::LogLines() const { return RxRichEdit1_->Lines(); }
+
+QStringList TFormXmlExport::XmlLines() const { return SynMemo1_->Lines(); }
+
+QString TFormXmlExport::CopyText(int page) const {
+  QStringList lines = page == 1 ? LogLines() : report_lines_;
+  QString text;
+  for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+  return text;
+}
+
+void TFormXmlExport::PrintPage(const QString& title, const QStringList& lines) {
+  PrintLines(this, title, lines, startup_.program_folder / kPrintLayoutFileName, print_preview_);
+}
+
+void TFormXmlExport::btnPrint1Click() { PrintPage(edt1_->text(), LogLines()); }
+void TFormXmlExport::btnPrint2Click() { PrintPage(edt2_->text(), report_lines_); }
+void TFormXmlExport::btnPrint3Click() { PrintPage(edt3_->text(), XmlLines()); }
+
+void TFormXmlExport::btnCopy1Click() { QApplication::clipboard()->setText(CopyText(1)); }
+void TFormXmlExport::btnCopy2Click() { QApplication::clipboard()->setText(CopyText(2)); }
+
+void TFormXmlExport::btnHelpClick() { ShowHelp(this, startup_.program_folder / kHelpFileName); }
+
+void TFormXmlExport::btnSettingsClick() {
+  std::optional<CompanyConfig> chosen = EditCompanyConfig(this, company_);
+  if (!chosen) return;
+  WriteCompanyConfig(startup_.user_config_path, *chosen);
+  company_ = *chosen;
+  startup_.config.Set("CompanyName", company_.company_name.toStdString());
+  startup_.config.Set("InstitutionCode", company_.institution_code.toStdString());
+  ApplyCompanyConfig();
+  if (company_.Complete()) ShowStatus("Postavke tvrtke spremljene.");
+}
+
+}  // namespace kalvo

@@ -1,0 +1,181 @@
+// TFormXmlExport: the program's one window. It lays out the header (period, year, report
+// buttons), the four pages (run log, plain-text report, XML, the hidden diagnostics page), the
+// progress and status bars; runs start-up; and implements RunView so that a report run shows its
+// log, status, progress and results here. The work itself is the core's (WindowBackend).
+#ifndef KALVO_APP_GUI_FORM_XML_EXPORT_H_
+#define KALVO_APP_GUI_FORM_XML_EXPORT_H_
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/gui/print_lines.h"
+#include "app/gui/startup.h"
+#include "app/gui/window_backend.h"
+#include "common/config.h"
+#include "run/run_options.h"
+#include "run/run_view.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+
+namespace kalvo {
+
+class DebugPage;
+class HeaderPanel;
+class LogView;
+class WindowDialogs;
+class XmlView;
+
+// What start-up is given from outside the window.
+struct WindowStartup {
+  QStringList arguments;                   // the program's arguments, without its name
+  std::filesystem::path program_folder;    // print layout, help text, settings package
+  std::filesystem::path current_folder;    // where "_version.txt" is looked for
+  std::filesystem::path temp_folder;       // the private temporary folder
+  Config config;                           // kalvo.ini beside the program and the user's
+  std::filesystem::path user_config_path;  // the user's kalvo.ini (written by "Postavke")
+};
+
+class TFormXmlExport : public QMainWindow, public RunView {
+ public:
+  // Builds the window and runs start-up. `dialogs` must outlive the window.
+  TFormXmlExport(WindowStartup startup, const WindowBackendFactory& backend,
+                 WindowDialogs& dialogs, QWidget* parent = nullptr);
+  ~TFormXmlExport() override;
+
+  // --- The report buttons.
+  void btnTClick();
+  void btnGClick();
+  // Asks for the FIN and DOD workbooks and the output file. False, with nothing stored, when a
+  // dialog is cancelled or both workbooks are the same file.
+  bool SelectInputFiles(const QString& report_type);
+  // One report run of the chosen files; the controls are enabled again however it ends.
+  void RunReport(const QString& report_type);
+
+  // --- Print, copy, help (each page's buttons).
+  void btnPrint1Click();
+  void btnPrint2Click();
+  void btnPrint3Click();
+  void btnCopy1Click();
+  void btnCopy2Click();
+  void btnHelpClick();
+  // Opens the small settings dialog for CompanyName and InstitutionCode.
+  void btnSettingsClick();
+
+  // Ctrl+D: shows the diagnostics page and makes it active.
+  void ShowDebugPage();
+
+  // Runs `body`; an error it throws goes to the general error report and the controls are
+  // enabled again.
+  void Guarded(const std::function<void()>& body);
+
+  // --- RunView.
+  void ClearLog() override;
+  void AddLogLine(std::string_view text, LogColor color) override;
+  void AppendLogText(std::string_view text, LogColor color) override;
+  void ShowStatus(std::string_view text) override;
+  void SetProgressMaximum(int maximum) override;
+  void SetProgressPosition(int position) override;
+  void EnableControls(bool enabled) override;
+  void ProcessMessages() override;
+  void ShowLogPage() override;
+  void ClearReportText() override;
+  void AddReportLine(std::string_view line) override;
+  void ClearXmlText() override;
+  void AppendXmlLines(const std::vector<std::string>& lines) override;
+  void ShowPaths(const std::string& log_file, const std::string& report_text_file,
+                 const std::string& report_file) override;
+  void ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) override;
+  void ReportError(std::string_view message) override;
+
+  // --- State, for the program and its tests.
+  const QString& WindowTitle() const { return window_title_; }
+  const CompanyConfig& Company() const { return company_; }
+  const RunOptions& Options() const { return options_; }
+  const QString& FinPath() const { return fin_path_; }
+  const QString& DodPath() const { return dod_path_; }
+  const QString& OutputPath() const { return output_path_; }
+  // The lines of the three pages, as printed and copied.
+  QStringList LogLines() const;
+  QStringList ReportLines() const { return report_lines_; }
+  QStringList XmlLines() const;
+  // The text a copy button puts on the clipboard.
+  QString CopyText(int page) const;
+  // Replaces how a print is shown (tests).
+  void SetPrintPreview(PrintPreviewFn preview) { print_preview_ = std::move(preview); }
+  // The request a run or the diagnostics page starts with (files, period, year, company...).
+  RunRequest MakeRequest(const QString& report_type) const;
+  DebugPage* Debug() const { return debug_page_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // While a run is going the window refuses to close.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void BuildHeader(QWidget* header);
+  QWidget* BuildTextPage(QLineEdit** path, QPushButton** print, QPushButton** copy,
+                         QWidget* view, const QString& name);
+  void FormCreate();
+  void ApplyCompanyConfig();
+  void ReportClick(const QString& report_type);
+  void PrintPage(const QString& title, const QStringList& lines);
+
+  WindowStartup startup_;
+  WindowDialogs& dialogs_;
+  std::unique_ptr<WindowBackend> backend_;
+  PrintPreviewFn print_preview_;
+
+  // Start-up state.
+  QString window_title_;
+  CompanyConfig company_;
+  RunOptions options_;
+  bool running_ = false;
+
+  // Inputs of a run.
+  QString fin_path_;
+  QString dod_path_;
+  QString output_path_;
+  QStringList report_lines_;
+
+  // Controls (named after their roles).
+  HeaderPanel* header_ = nullptr;
+  QComboBox* cmbPeriod_ = nullptr;
+  QSpinBox* spnGodina_ = nullptr;
+  QToolButton* btnT_ = nullptr;
+  QToolButton* btnG_ = nullptr;
+  QToolButton* btnHelp_ = nullptr;
+  QToolButton* btnSettings_ = nullptr;
+  QTabWidget* PageControl1_ = nullptr;
+  LogView* RxRichEdit1_ = nullptr;
+  QPlainTextEdit* Memo2_ = nullptr;
+  XmlView* SynMemo1_ = nullptr;
+  DebugPage* debug_page_ = nullptr;
+  QLineEdit* edt1_ = nullptr;
+  QLineEdit* edt2_ = nullptr;
+  QLineEdit* edt3_ = nullptr;
+  QPushButton* btnPrint1_ = nullptr;
+  QPushButton* btnPrint2_ = nullptr;
+  QPushButton* btnPrint3_ = nullptr;
+  QPushButton* btnCopy1_ = nullptr;
+  QPushButton* btnCopy2_ = nullptr;
+  QLabel* lblBottom_ = nullptr;
+  QProgressBar* ProgressBar1_ = nullptr;
+  QLabel* status_panel_ = nullptr;
+};
+
+}  // namespace kalvo
+
+#endif  // KALVO_APP_GUI_FORM_XML_EXPORT_H_

@@ -1,0 +1,53 @@
+// Start-up pieces of the window that need no widgets: the caption with its version, the
+// command-line switches and the configuration values that describe the company.
+#ifndef KALVO_APP_GUI_STARTUP_H_
+#define KALVO_APP_GUI_STARTUP_H_
+
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+
+#include "common/config.h"
+
+namespace kalvo {
+
+// The version text in the title when no "_version.txt" says otherwise.
+inline constexpr char kDefaultWindowTitle[] = "Kalvo 5.00";
+
+// WindowTitle: "Kalvo 5.00"; when `folder` holds "_version.txt", its first line (Windows-1250)
+// with every "tpl_" removed replaces every "5.00". Throws IoError when the file exists but cannot
+// be read or has no line.
+QString ReadWindowTitle(const std::filesystem::path& folder);
+
+// The window caption: title + " [" + company + "]".
+QString WindowCaption(const QString& title, const QString& company);
+
+// The switches found on the command line. The first five arguments are joined with nothing
+// between them and lower-cased; each switch counts when its text occurs anywhere in that text.
+struct CommandLineSwitches {
+  bool verbose = false;     // "-verbose"
+  bool no_colors = false;   // "-nocolors"
+  bool no_comments = false; // "-nocomments"
+  bool sql = false;         // "-sql"
+};
+CommandLineSwitches ReadCommandLine(const QStringList& arguments);
+
+// CompanyName and InstitutionCode from the configuration (trimmed; empty when missing).
+struct CompanyConfig {
+  QString company_name;
+  QString institution_code;
+  bool Complete() const { return !company_name.isEmpty() && !institution_code.isEmpty(); }
+};
+CompanyConfig ReadCompanyConfig(const Config& config);
+
+// The plain message shown when CompanyName or InstitutionCode is missing (empty when complete).
+QString MissingCompanyConfigMessage(const CompanyConfig& company,
+                                    const std::filesystem::path& user_config);
+
+// Writes the two values into the user's configuration file at `path`, keeping every other line
+// of it; missing folders are created. Throws IoError when the file cannot be written.
+void WriteCompanyConfig(const std::filesystem::path& path, const CompanyConfig& company);
+
+}  // namespace kalvo
+
+#endif  // KALVO_APP_GUI_STARTUP_H_

@@ -1,0 +1,73 @@
+// WindowBackend: what the window asks of the core. The program's real backend runs reports with
+// ReportRun and keeps the diagnostics page's connection to the working database; tests use a
+// small double.
+#ifndef KALVO_APP_GUI_WINDOW_BACKEND_H_
+#define KALVO_APP_GUI_WINDOW_BACKEND_H_
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "run/run_request.h"
+
+namespace kalvo {
+
+class RunView;
+class Spreadsheet;
+
+// One check of the settings as the diagnostics page shows it.
+struct DebugCheck {
+  std::string formula;
+  std::string descr;
+  std::string sql_text;
+  std::string var_list;
+};
+
+// Columns and rows of a diagnostics query, every value as text (nullopt for NULL).
+struct DebugQueryResult {
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::optional<std::string>>> rows;
+};
+
+class WindowBackend {
+ public:
+  virtual ~WindowBackend() = default;
+
+  // One report run. `request` holds what the window knows (type, period, year, files, company,
+  // options, package); the backend adds the rest (spreadsheets, number format, database).
+  virtual RunOutcome RunReport(RunRequest request) = 0;
+
+  // Makes the office windows of the marked workbooks visible (end of a run).
+  virtual void ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) = 0;
+
+  // --- Diagnostics page.
+
+  // True when the settings package is loaded (by a run or by LoadSettings).
+  virtual bool SettingsLoaded() const = 0;
+  // Loads the settings package as a run does, reporting through the run view. False when the
+  // package could not be deciphered or its container read (already logged, controls enabled).
+  // Other errors propagate.
+  virtual bool LoadSettings(const RunRequest& request) = 0;
+  // The checks of the loaded settings in table order (empty when not loaded).
+  virtual std::vector<DebugCheck> Checks() = 0;
+
+  // The diagnostics page's connection to a working database.
+  virtual bool DatabaseConnected() const = 0;
+  // Connects to the database file (disconnecting first). Throws DatabaseError.
+  virtual void OpenDatabase(const std::filesystem::path& path) = 0;
+  // Disconnects; never throws. A run calls it before it touches the working database.
+  virtual void CloseDatabase() = 0;
+  // Runs a query with its "?" markers bound to `params`. Throws DatabaseError.
+  virtual DebugQueryResult Query(const std::string& sql,
+                                 const std::vector<std::string>& params) = 0;
+};
+
+// Makes the backend of a window; `view` is the window.
+using WindowBackendFactory = std::function<std::unique_ptr<WindowBackend>(RunView& view)>;
+
+}  // namespace kalvo
+
+#endif  // KALVO_APP_GUI_WINDOW_BACKEND_H_

@@ -1,0 +1,47 @@
+#include "app/gui/window_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace kalvo {
+namespace {
+
+std::optional<QString> Run(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+std::optional<QString> QtWindowDialogs::OpenFile(QWidget* parent, const QString& title,
+                                                 const QString& current,
+                                                 const QStringList& filters) {
+  QFileDialog dialog(parent, title);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(filters);
+  if (!current.isEmpty()) dialog.selectFile(current);
+  return Run(dialog);
+}
+
+std::optional<QString> QtWindowDialogs::SaveFile(QWidget* parent, const QString& title,
+                                                 const QString& proposed,
+                                                 const QStringList& filters) {
+  QFileDialog dialog(parent, title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(filters);
+  dialog.selectFile(proposed);
+  return Run(dialog);
+}
+
+void QtWindowDialogs::Message(QWidget* parent, const QString& text) {
+  QMessageBox::information(parent, QApplication::applicationName(), text);
+}
+
+void QtWindowDialogs::Error(QWidget* parent, const QString& text) {
+  QMessageBox::critical(parent, QApplication::applicationName(), text);
+}
+
+}  // namespace kalvo

@@ -1,0 +1,145 @@
+// Doubles for the window's tests: a backend that records what it is asked and dialogs that answer
+// from a script.
+#ifndef KALVO_TESTS_GUI_GUI_FAKES_H_
+#define KALVO_TESTS_GUI_GUI_FAKES_H_
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/gui/form_xml_export.h"
+#include "app/gui/window_backend.h"
+#include "app/gui/window_dialogs.h"
+#include "common/errors.h"
+
+namespace kalvo::testing {
+
+class FakeBackend : public WindowBackend {
+ public:
+  RunOutcome RunReport(RunRequest request) override {
+    requests.push_back(request);
+    if (run_body) run_body(request);
+    return RunOutcome{};
+  }
+  void ShowSpreadsheets(Spreadsheet*, Spreadsheet*) override { ++shown; }
+  bool SettingsLoaded() const override { return loaded; }
+  bool LoadSettings(const RunRequest&) override {
+    ++loads;
+    loaded = load_succeeds;
+    return load_succeeds;
+  }
+  std::vector<DebugCheck> Checks() override { return checks; }
+  bool DatabaseConnected() const override { return connected; }
+  void OpenDatabase(const std::filesystem::path& path) override {
+    if (!open_succeeds) throw DatabaseError("no such database: " + path.string());
+    opened = path;
+    connected = true;
+  }
+  void CloseDatabase() override {
+    connected = false;
+    ++closes;
+  }
+  DebugQueryResult Query(const std::string& sql, const std::vector<std::string>& params) override {
+    queries.push_back({sql, params});
+    return query_result;
+  }
+
+  std::vector<RunRequest> requests;
+  std::function<void(const RunRequest&)> run_body;
+  int shown = 0;
+  bool loaded = false;
+  bool load_succeeds = true;
+  int loads = 0;
+  std::vector<DebugCheck> checks;
+  bool connected = false;
+  bool open_succeeds = true;
+  std::filesystem::path opened;
+  int closes = 0;
+  std::vector<std::pair<std::string, std::vector<std::string>>> queries;
+  DebugQueryResult query_result;
+};
+
+class FakeDialogs : public WindowDialogs {
+ public:
+  struct Asked {
+    QString kind;
+    QString title;
+    QString current;
+    QStringList filters;
+  };
+  std::optional<QString> OpenFile(QWidget*, const QString& title, const QString& current,
+                                  const QStringList& filters) override {
+    asked.push_back({"open", title, current, filters});
+    return Next();
+  }
+  std::optional<QString> SaveFile(QWidget*, const QString& title, const QString& proposed,
+                                  const QStringList& filters) override {
+    asked.push_back({"save", title, proposed, filters});
+    return Next();
+  }
+  void Message(QWidget*, const QString& text) override { messages.push_back(text); }
+  void Error(QWidget*, const QString& text) override { errors.push_back(text); }
+
+  std::deque<std::optional<QString>> answers;  // nullopt = cancel
+  std::vector<Asked> asked;
+  QStringList messages;
+  QStringList errors;
+
+ private:
+  std::optional<QString> Next() {
+    if (answers.empty()) return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+// A scratch folder of its own for each test.
+inline std::filesystem::path ScratchFolder(const std::string& name) {
+  const char* base = std::getenv("KALVO_TEMP");
+  std::filesystem::path dir =
+      std::filesystem::path(base ? base : "/tmp/kalvo-gui-tests") / "scratch" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// A window on fakes, with the program folder of the build (print layout, help text) unless told.
+struct WindowFixture {
+  explicit WindowFixture(QStringList arguments = {}, Config config = DefaultConfig(),
+                         std::filesystem::path current = {}) {
+    WindowStartup startup;
+    startup.arguments = std::move(arguments);
+    startup.program_folder = std::filesystem::path(KALVO_BINARY_DIR) / "bin";
+    startup.current_folder = current.empty() ? ScratchFolder("cwd") : current;
+    startup.temp_folder = ScratchFolder("temp");
+    startup.config = std::move(config);
+    startup.user_config_path = ScratchFolder("user") / "kalvo.ini";
+    window = std::make_unique<TFormXmlExport>(
+        std::move(startup),
+        [this](RunView&) {
+          auto b = std::make_unique<FakeBackend>();
+          backend = b.get();
+          return b;
+        },
+        dialogs);
+  }
+  static Config DefaultConfig() {
+    Config config;
+    config.Set("CompanyName", "Test Leasing d.o.o.");
+    config.Set("InstitutionCode", "12345");
+    return config;
+  }
+
+  FakeDialogs dialogs;
+  FakeBackend* backend = nullptr;
+  std::unique_ptr<TFormXmlExport> window;
+};
+
+}  // namespace kalvo::testing
+
+#endif  // KALVO_TESTS_GUI_GUI_FAKES_H_
