@@ -1,0 +1,206 @@
+// Start-up: caption and version, command-line switches, company configuration, the initial
+// state of the window.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDate>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/gui/debug_page.h"
+#include "app/gui/startup.h"
+#include "common/errors.h"
+#include "gui_fakes.h"
+#include "text/text_file.h"
+
+namespace kalvo {
+namespace {
+
+using testing::ScratchFolder;
+using testing::WindowFixture;
+
+TEST(WindowTitle, VersionFile) {
+  struct Case {
+    const char* file;  // nullptr: no file
+    const char* title;
+  };
+  const Case cases[] = {
+      {nullptr, "Kalvo 5.00"},
+      {"tpl_5.12\r\nsecond line\r\n", "Kalvo 5.12"},
+      {"2025.1", "Kalvo 2025.1"},
+      {"tpl_6.00tpl_", "Kalvo 6.00"},
+      {"\xe8" "1\r\n", "Kalvo č1"},  // the file is Windows-1250
+  };
+  for (const Case& c : cases) {
+    auto dir = ScratchFolder("version");
+    if (c.file) WriteFileBytes(dir / "_version.txt", c.file);
+    EXPECT_EQ(ReadWindowTitle(dir).toStdString(), c.title) << (c.file ? c.file : "(none)");
+  }
+}
+
+TEST(WindowTitle, EmptyVersionFileIsAnError) {
+  auto dir = ScratchFolder("version-empty");
+  WriteFileBytes(dir / "_version.txt", "");
+  EXPECT_THROW(ReadWindowTitle(dir), IoError);
+}
+
+TEST(WindowTitle, Caption) {
+  EXPECT_EQ(WindowCaption("Kalvo 5.00", "Leasing d.d.").toStdString(), "Kalvo 5.00 [Leasing d.d.]");
+}
+
+TEST(CommandLine, Switches) {
+  struct Case {
+    QStringList args;
+    bool verbose, no_colors, no_comments, sql;
+  };
+  const Case cases[] = {
+      {{}, false, false, false, false},
+      {{"-NOCOMMENTS"}, false, false, true, false},
+      {{"-Verbose", "-sql"}, true, false, false, true},
+      {{"a", "b", "c", "d", "e", "-nocolors"}, false, false, false, false},  // sixth: ignored
+      {{"a", "b", "c", "d", "-nocolors"}, false, true, false, false},
+      {{"-noco", "lors"}, false, true, false, false},  // joined without separators
+      {{"-sqlx"}, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    CommandLineSwitches s = ReadCommandLine(c.args);
+    EXPECT_EQ(s.verbose, c.verbose) << c.args.join(' ').toStdString();
+    EXPECT_EQ(s.no_colors, c.no_colors) << c.args.join(' ').toStdString();
+    EXPECT_EQ(s.no_comments, c.no_comments) << c.args.join(' ').toStdString();
+    EXPECT_EQ(s.sql, c.sql) << c.args.join(' ').toStdString();
+  }
+}
+
+TEST(CompanyConfig, WritingKeepsOtherSettings) {
+  auto dir = ScratchFolder("company");
+  auto file = dir / "sub" / "kalvo.ini";
+  std::filesystem::create_directories(file.parent_path());
+  WriteFileBytes(file, "; mine\nPackageKey=abc\ncompanyname = Old\n[x]\nOther=1\n");
+  WriteCompanyConfig(file, {QStringLiteral("Nova\nInstitutionCode=1 d.o.o."),
+                            QStringLiteral(" 777 ")});
+  Config config;
+  config.MergeFile(file);
+  EXPECT_EQ(config.Get("CompanyName"), "Nova InstitutionCode=1 d.o.o.");
+  EXPECT_EQ(config.Get("InstitutionCode"), "777");
+  EXPECT_EQ(config.Get("PackageKey"), "abc");
+  EXPECT_EQ(config.Get("Other"), "1");
+  EXPECT_NE(ReadFileBytes(file).find("; mine"), std::string::npos);
+}
+
+TEST(CompanyConfig, MissingValuesAreNamed) {
+  EXPECT_TRUE(MissingCompanyConfigMessage({"A", "1"}, "/u/kalvo.ini").isEmpty());
+  QString both = MissingCompanyConfigMessage({}, "/u/kalvo.ini");
+  EXPECT_TRUE(both.contains("CompanyName"));
+  EXPECT_TRUE(both.contains("InstitutionCode"));
+  EXPECT_TRUE(both.contains("/u/kalvo.ini"));
+  EXPECT_FALSE(MissingCompanyConfigMessage({"A", ""}, "x").contains("CompanyName"));
+}
+
+TEST(StartUp, InitialState) {
+  WindowFixture f;
+  auto& w = *f.window;
+  EXPECT_EQ(w.windowTitle().toStdString(), "Kalvo 5.00 [Test Leasing d.o.o.]");
+  EXPECT_EQ(w.minimumSize(), QSize(640, 480));
+
+  auto* period = w.findChild<QComboBox*>("cmbPeriod");
+  ASSERT_NE(period, nullptr);
+  QStringList items;
+  for (int i = 0; i < period->count(); ++i) items << period->itemText(i);
+  EXPECT_EQ(items, QStringList({"Tromjesecje 1 (01.01.-31.03.)", "Tromjesecje 2 (01.01.-30.06.)",
+                                "Tromjesecje 3 (01.01.-30.09.)",
+                                "Tromjesecje 4 (01.01.-31.12.)"}));
+  EXPECT_EQ(period->currentIndex(), 0);
+
+  auto* year = w.findChild<QSpinBox*>("spnGodina");
+  ASSERT_NE(year, nullptr);
+  EXPECT_EQ(year->value(), QDate::currentDate().year());
+  year->setValue(1990);
+  EXPECT_EQ(year->value(), 2000);
+  year->setValue(2100);
+  EXPECT_EQ(year->value(), 2050);
+
+  auto* pages = w.findChild<QTabWidget*>("PageControl1");
+  ASSERT_NE(pages, nullptr);
+  ASSERT_EQ(pages->count(), 4);
+  EXPECT_EQ(pages->tabText(0), "Generiranje izvještaja");
+  EXPECT_EQ(pages->tabText(1), "Izvještaj");
+  EXPECT_EQ(pages->tabText(2), "Izvještaj - XML");
+  EXPECT_EQ(pages->tabText(3), "Debug");
+  EXPECT_FALSE(pages->isTabVisible(3));
+  EXPECT_EQ(pages->currentIndex(), 0);
+
+  auto* db_path = w.findChild<QLineEdit*>("edtDebugTemp_db");
+  ASSERT_NE(db_path, nullptr);
+  EXPECT_TRUE(db_path->text().endsWith("/temp/kalvo.fdb"));
+  EXPECT_TRUE(f.dialogs.errors.isEmpty());
+  EXPECT_TRUE(w.LogLines().isEmpty());
+}
+
+TEST(StartUp, CaptionWithVersionFile) {
+  auto cwd = ScratchFolder("cwd-version");
+  WriteFileBytes(cwd / "_version.txt", "tpl_5.12\r\n");
+  WindowFixture f({}, WindowFixture::DefaultConfig(), cwd);
+  EXPECT_EQ(f.window->windowTitle().toStdString(), "Kalvo 5.12 [Test Leasing d.o.o.]");
+}
+
+TEST(StartUp, UnreadableVersionFileIsReportedAndStartUpGoesOn) {
+  auto cwd = ScratchFolder("cwd-empty-version");
+  WriteFileBytes(cwd / "_version.txt", "");
+  WindowFixture f({"-sql"}, WindowFixture::DefaultConfig(), cwd);
+  QTest::qWait(1);  // the report comes once the event loop runs
+  ASSERT_EQ(f.dialogs.errors.size(), 1);
+  EXPECT_TRUE(f.dialogs.errors[0].contains("_version.txt"));
+  EXPECT_EQ(f.window->windowTitle().toStdString(), "Kalvo 5.00 [Test Leasing d.o.o.]");
+  EXPECT_TRUE(f.window->Options().ShowSql);
+  EXPECT_TRUE(f.window->Options().Verbose);
+}
+
+TEST(StartUp, OptionsFromSwitches) {
+  struct Case {
+    QStringList args;
+    bool color, comment, sql;
+  };
+  const Case cases[] = {
+      {{}, true, true, false},
+      {{"-NOCOMMENTS"}, true, false, false},
+      {{"-nocolors", "-SQL"}, false, true, true},
+      {{"1", "2", "3", "4", "5", "-nocolors"}, true, true, false},
+  };
+  for (const Case& c : cases) {
+    WindowFixture f(c.args);
+    const RunOptions& o = f.window->Options();
+    EXPECT_TRUE(o.Verbose);
+    EXPECT_TRUE(o.UseMsxml6);
+    EXPECT_EQ(o.ColorCells, c.color) << c.args.join(' ').toStdString();
+    EXPECT_EQ(o.CommentCells, c.comment) << c.args.join(' ').toStdString();
+    EXPECT_EQ(o.ShowSql, c.sql) << c.args.join(' ').toStdString();
+  }
+}
+
+TEST(StartUp, MissingCompanyIsSaidPlainlyAndBlocksTheReport) {
+  Config config;
+  config.Set("CompanyName", "Firma");
+  WindowFixture f({}, config);
+  auto& w = *f.window;
+  EXPECT_EQ(w.windowTitle().toStdString(), "Kalvo 5.00 [Firma]");
+  ASSERT_EQ(w.LogLines().size(), 1);
+  EXPECT_TRUE(w.LogLines()[0].contains("InstitutionCode"));
+  // The report button says so and asks for the value (the settings dialog is cancelled here);
+  // no file dialog is shown and no run starts.
+  QTimer::singleShot(0, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  w.btnTClick();
+  ASSERT_EQ(f.dialogs.messages.size(), 1);
+  EXPECT_TRUE(f.dialogs.messages[0].contains("InstitutionCode"));
+  EXPECT_TRUE(f.dialogs.asked.empty());
+  EXPECT_TRUE(f.backend->requests.empty());
+}
+
+}  // namespace
+}  // namespace kalvo
