@@ -26,11 +26,19 @@ class FakeBackend : public WindowBackend {
     return RunOutcome{};
   }
   void ShowSpreadsheets(Spreadsheet*, Spreadsheet*) override { ++shown; }
+  bool WorkbooksShown() const override { return shown > 0; }
   bool SettingsLoaded() const override { return loaded; }
+  // As the run's: log line, controls off, load unless loaded, status, controls on.
   bool LoadSettings(const RunRequest&) override {
-    ++loads;
-    loaded = load_succeeds;
-    return load_succeeds;
+    view->AddLogLine("Učitavanje postavki...", kLogBlack);
+    view->EnableControls(false);
+    if (!loaded) {
+      ++loads;
+      loaded = load_succeeds;
+    }
+    if (loaded) view->ShowStatus("Postavke učitane");
+    view->EnableControls(true);
+    return loaded;
   }
   std::vector<DebugCheck> Checks() override { return checks; }
   bool DatabaseConnected() const override { return connected; }
@@ -48,6 +56,7 @@ class FakeBackend : public WindowBackend {
     return query_result;
   }
 
+  RunView* view = nullptr;
   std::vector<RunRequest> requests;
   std::function<void(const RunRequest&)> run_body;
   int shown = 0;
@@ -83,11 +92,17 @@ class FakeDialogs : public WindowDialogs {
   }
   void Message(QWidget*, const QString& text) override { messages.push_back(text); }
   void Error(QWidget*, const QString& text) override { errors.push_back(text); }
+  bool Question(QWidget*, const QString& text) override {
+    questions.push_back(text);
+    return answer_yes;
+  }
 
   std::deque<std::optional<QString>> answers;  // nullopt = cancel
   std::vector<Asked> asked;
   QStringList messages;
   QStringList errors;
+  QStringList questions;
+  bool answer_yes = true;
 
  private:
   std::optional<QString> Next() {
@@ -121,8 +136,9 @@ struct WindowFixture {
     startup.user_config_path = ScratchFolder("user") / "kalvo.ini";
     window = std::make_unique<TFormXmlExport>(
         std::move(startup),
-        [this](RunView&) {
+        [this](RunView& view) {
           auto b = std::make_unique<FakeBackend>();
+          b->view = &view;
           backend = b.get();
           return b;
         },

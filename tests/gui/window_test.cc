@@ -232,7 +232,6 @@ TEST(Run, RequestAndControlsHoweverItEnds) {
   w.findChild<QSpinBox*>("spnGodina")->setValue(2024);
   f.dialogs.answers = {QString("/d/fin.xls"), QString("/d/dod.xls"), QString("/o/out")};
   bool disabled_during_run = false;
-  f.backend->connected = true;
   f.backend->run_body = [&](const RunRequest&) {
     w.EnableControls(false);
     disabled_during_run = !w.findChild<QWidget*>("btnT")->isEnabled();
@@ -252,7 +251,6 @@ TEST(Run, RequestAndControlsHoweverItEnds) {
   EXPECT_TRUE(r.options.Verbose);
   EXPECT_EQ(r.package_path.filename(), "kalvo.xmb");
   EXPECT_TRUE(disabled_during_run);
-  EXPECT_FALSE(f.backend->connected);  // the diagnostics connection lets go before a run
   EXPECT_TRUE(w.findChild<QWidget*>("btnT")->isEnabled());
 
   // An error the run does not expect: a message box with its message, controls enabled again.
@@ -283,6 +281,15 @@ TEST(Run, WindowDoesNotCloseDuringARun) {
   w.btnTClick();
   EXPECT_FALSE(closed);
   EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(f.dialogs.questions.isEmpty());
+
+  // After the workbooks were shown, closing asks first (they close with the program).
+  w.ShowSpreadsheets(nullptr, nullptr);
+  f.dialogs.answer_yes = false;
+  EXPECT_FALSE(w.close());
+  EXPECT_EQ(f.dialogs.questions.size(), 1);
+  f.dialogs.answer_yes = true;
+  EXPECT_TRUE(w.close());
 }
 
 }  // namespace

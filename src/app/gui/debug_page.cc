@@ -133,12 +133,7 @@ void DebugPage::UpdateLabels() {
 }
 
 void DebugPage::LoadSettingsClick() {
-  view_.AddLogLine("Učitavanje postavki...", kLogBlack);
-  view_.EnableControls(false);
-  if (!backend_.SettingsLoaded() && !backend_.LoadSettings(request_())) return;
-  view_.ShowStatus("Postavke učitane");
-  view_.EnableControls(true);
-  lblDebugLoaded_->show();
+  if (backend_.LoadSettings(request_())) lblDebugLoaded_->show();
 }
 
 void DebugPage::OpenDatabaseClick() {

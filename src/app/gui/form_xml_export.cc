@@ -201,8 +201,6 @@ RunRequest TFormXmlExport::MakeRequest(const QString& report_type) const {
 void TFormXmlExport::RunReport(const QString& report_type) {
   running_ = true;
   try {
-    // The run reconnects the working database itself; the diagnostics page lets go of it first.
-    backend_->CloseDatabase();
     backend_->RunReport(MakeRequest(report_type));
   } catch (const std::exception& e) {
     ReportError(e.what());
@@ -217,6 +215,14 @@ void TFormXmlExport::closeEvent(QCloseEvent* event) {
   if (running_) {
     // The run is on this thread's stack; the window goes when it has ended.
     status_panel_->setText(QStringLiteral("Pričekajte kraj izrade izvještaja."));
+    event->ignore();
+    return;
+  }
+  if (backend_->WorkbooksShown() &&
+      !dialogs_.Question(this, QStringLiteral(
+                                   "Zatvaranjem programa zatvaraju se i radne knjige otvorene u "
+                                   "programu za tablice; njihove nespremljene izmjene bit će "
+                                   "izgubljene. Zatvoriti program?"))) {
     event->ignore();
     return;
   }

@@ -120,7 +120,8 @@ class TFormXmlExport : public QMainWindow, public RunView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // While a run is going the window refuses to close.
+  // While a run is going the window refuses to close; once workbooks have been shown (they close
+  // with the program) it asks first.
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -42,23 +42,26 @@ class WindowBackend {
 
   // Makes the office windows of the marked workbooks visible (end of a run).
   virtual void ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) = 0;
+  // Whether workbooks have been shown; they close with the program.
+  virtual bool WorkbooksShown() const = 0;
 
   // --- Diagnostics page.
 
   // True when the settings package is loaded (by a run or by LoadSettings).
   virtual bool SettingsLoaded() const = 0;
-  // Loads the settings package as a run does, reporting through the run view. False when the
-  // package could not be deciphered or its container read (already logged, controls enabled).
-  // Other errors propagate.
+  // "Load settings": logs "Učitavanje postavki...", disables the controls, loads the package of
+  // `request` as a run does unless it is loaded, shows "Postavke učitane" and enables the
+  // controls. Returns whether the settings are loaded (a package that cannot be deciphered is
+  // logged). Other errors propagate after the controls are enabled again.
   virtual bool LoadSettings(const RunRequest& request) = 0;
   // The checks of the loaded settings in table order (empty when not loaded).
   virtual std::vector<DebugCheck> Checks() = 0;
 
-  // The diagnostics page's connection to a working database.
+  // The connection to the working database (the one the run uses).
   virtual bool DatabaseConnected() const = 0;
   // Connects to the database file (disconnecting first). Throws DatabaseError.
   virtual void OpenDatabase(const std::filesystem::path& path) = 0;
-  // Disconnects; never throws. A run calls it before it touches the working database.
+  // Disconnects; never throws.
   virtual void CloseDatabase() = 0;
   // Runs a query with its "?" markers bound to `params`. Throws DatabaseError.
   virtual DebugQueryResult Query(const std::string& sql,

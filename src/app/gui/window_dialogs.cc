@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kalvo {
 namespace {
@@ -42,6 +43,19 @@ void QtWindowDialogs::Message(QWidget* parent, const QString& text) {
 
 void QtWindowDialogs::Error(QWidget* parent, const QString& text) {
   QMessageBox::critical(parent, QApplication::applicationName(), text);
+}
+
+}  // namespace kalvo
+
+namespace kalvo {
+
+bool QtWindowDialogs::Question(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Da"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("Ne"));
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace kalvo

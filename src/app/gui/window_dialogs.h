@@ -24,6 +24,8 @@ class WindowDialogs {
   virtual void Message(QWidget* parent, const QString& text) = 0;
   // The application's general error report: a message box with the error's message.
   virtual void Error(QWidget* parent, const QString& text) = 0;
+  // A yes/no question; true for yes.
+  virtual bool Question(QWidget* parent, const QString& text) = 0;
 };
 
 // The Qt file dialogs and message boxes.
@@ -35,6 +37,7 @@ class QtWindowDialogs : public WindowDialogs {
                                   const QStringList& filters) override;
   void Message(QWidget* parent, const QString& text) override;
   void Error(QWidget* parent, const QString& text) override;
+  bool Question(QWidget* parent, const QString& text) override;
 };
 
 }  // namespace kalvo

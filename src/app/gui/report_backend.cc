@@ -1,0 +1,68 @@
+#include "app/gui/report_backend.h"
+
+#include "db/working_database.h"
+#include "run/report_run.h"
+#include "settings/settings_tables.h"
+#include "sheets/libre_office.h"
+
+namespace kalvo {
+
+ReportBackend::ReportBackend(RunView& view, const Config& config)
+    : run_(std::make_unique<ReportRun>(view, DatabaseCredentialsFromConfig(config))) {}
+
+ReportBackend::~ReportBackend() {
+  run_.reset();
+  office_.reset();
+}
+
+RunOutcome ReportBackend::RunReport(RunRequest request) {
+  if (!office_) {
+    OfficeOptions options;
+    options.number_format = request.number_format;
+    options.headless = !DisplayAvailable();
+    office_ = std::make_unique<LibreOffice>(options);
+  }
+  request.spreadsheets = office_.get();
+  return run_->RunReport(request);
+}
+
+void ReportBackend::ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) {
+  for (Spreadsheet* workbook : {fin, dod}) {
+    if (workbook == nullptr) continue;
+    workbook->Show();
+    shown_ = true;
+  }
+}
+
+bool ReportBackend::SettingsLoaded() const { return run_->settings().loaded(); }
+
+bool ReportBackend::LoadSettings(const RunRequest& request) {
+  return run_->LoadSettings(request.package_path, request.package_key);
+}
+
+std::vector<DebugCheck> ReportBackend::Checks() {
+  std::vector<DebugCheck> checks;
+  if (!SettingsLoaded()) return checks;
+  ChecksTable table = run_->settings().Checks();
+  for (table.First(); !table.Eof(); table.Next()) {
+    checks.push_back({table.formula(), table.descr(), table.sql_text(), table.var_list()});
+  }
+  table.First();
+  return checks;
+}
+
+bool ReportBackend::DatabaseConnected() const { return run_->database().connected(); }
+
+void ReportBackend::OpenDatabase(const std::filesystem::path& path) {
+  run_->database().Connect(path);
+}
+
+void ReportBackend::CloseDatabase() { run_->database().Disconnect(); }
+
+DebugQueryResult ReportBackend::Query(const std::string& sql,
+                                      const std::vector<std::string>& params) {
+  QueryResult result = run_->database().Query(sql, params);
+  return DebugQueryResult{std::move(result.columns), std::move(result.rows)};
+}
+
+}  // namespace kalvo

@@ -1,0 +1,45 @@
+// ReportBackend: the window's backend in the program. Reports run through ReportRun; the
+// workbooks open in one LibreOffice started on the first run (with windows when there is a
+// display, so the marked workbooks can be shown); the diagnostics page reads the run's settings
+// and uses the run's working-database connection.
+#ifndef KALVO_APP_GUI_REPORT_BACKEND_H_
+#define KALVO_APP_GUI_REPORT_BACKEND_H_
+
+#include <memory>
+
+#include "app/gui/window_backend.h"
+#include "common/config.h"
+
+namespace kalvo {
+
+class LibreOffice;
+class ReportRun;
+
+class ReportBackend : public WindowBackend {
+ public:
+  ReportBackend(RunView& view, const Config& config);
+  ~ReportBackend() override;
+
+  RunOutcome RunReport(RunRequest request) override;
+  void ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) override;
+  bool SettingsLoaded() const override;
+  bool LoadSettings(const RunRequest& request) override;
+  std::vector<DebugCheck> Checks() override;
+  bool DatabaseConnected() const override;
+  void OpenDatabase(const std::filesystem::path& path) override;
+  void CloseDatabase() override;
+  DebugQueryResult Query(const std::string& sql, const std::vector<std::string>& params) override;
+
+  bool WorkbooksShown() const override { return shown_; }
+
+ private:
+  // The office outlives the run (declared first, destroyed last): the run's workbook instances
+  // are released before the office shuts down.
+  std::unique_ptr<LibreOffice> office_;
+  std::unique_ptr<ReportRun> run_;
+  bool shown_ = false;
+};
+
+}  // namespace kalvo
+
+#endif  // KALVO_APP_GUI_REPORT_BACKEND_H_
