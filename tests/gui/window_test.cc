@@ -191,6 +191,8 @@ TEST(Pages, StatusProgressPathsAndCopy) {
   w.SetProgressPosition(10);
   EXPECT_EQ(w.findChild<QProgressBar*>("ProgressBar1")->value(), 10);
   EXPECT_EQ(w.findChild<QProgressBar*>("ProgressBar1")->maximum(), 40);
+  w.SetProgressMaximum(0);  // an empty bar, never a busy indicator
+  EXPECT_GT(w.findChild<QProgressBar*>("ProgressBar1")->maximum(), 0);
 
   w.AddLogLine("prvi", kLogBlack);
   w.AppendLogText(" crveno", kLogDarkRed);

@@ -52,7 +52,9 @@ void TFormXmlExport::ShowStatus(std::string_view text) {
 }
 
 void TFormXmlExport::SetProgressMaximum(int maximum) {
-  ProgressBar1_->setMaximum(maximum > 0 ? maximum : 0);
+  // A bar whose maximum equals its minimum turns into a busy indicator; an empty maximum keeps
+  // an empty bar instead.
+  ProgressBar1_->setMaximum(maximum > 0 ? maximum : 1);
 }
 
 void TFormXmlExport::SetProgressPosition(int position) {

@@ -2,6 +2,7 @@
 // start-up) and runs the message loop until the window is closed.
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <exception>
 #include <filesystem>
 
@@ -56,6 +57,12 @@ int main(int argc, char** argv) {
       std::move(startup),
       [&config](RunView& view) { return std::make_unique<ReportBackend>(view, config); },
       dialogs);
+  // Maximised; centred on the desktop when restored.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(0, 0), QSize(1024, 720).boundedTo(screen->availableSize()));
+    frame.moveCenter(screen->availableGeometry().center());
+    window.setGeometry(frame);
+  }
   window.showMaximized();
   return QApplication::exec();
 }
