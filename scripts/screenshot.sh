@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Pictures of the Kalvo window after demo runs, made under a virtual X server (Xvfb): builds the
+# window program's full-run test with the demo package and workbooks, runs a clean and a faulty
+# quarterly demo report from the window, and saves the window after each run:
+#   <folder>/kalvo-clean.png   the clean pair ("Izvještaj je ispravan!")
+#   <folder>/kalvo-errors.png  the faulty pair (coloured error lines)
+# Usage: scripts/screenshot.sh [folder]   (default: build/screenshots)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${KALVO_BUILD_DIR:-$here/build}"
+out="$(realpath -m "${1:-$build/screenshots}")"
+
+bash "$here/scripts/setup.sh"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j 2 --target kalvo_gui_full_run_test kalvo kalvo_demo_settings \
+  kalvo_demo_workbooks
+
+mkdir -p "$out"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+KALVO_TEMP="$tmp/kalvo" KALVO_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb \
+  xvfb-run -a -s "-screen 0 1400x900x24" "$build/bin/kalvo_gui_full_run_test"
+ls -l "$out"/kalvo-*.png

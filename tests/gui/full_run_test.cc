@@ -1,0 +1,128 @@
+// A full run started from the window on the demo data, with the real core: LibreOffice (with
+// windows, under Xvfb), Firebird and libxml2. Needs the demo package and workbooks of the build.
+// With KALVO_SCREENSHOT_DIR set, each run leaves a picture of the window there.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <filesystem>
+
+#include "app/gui/debug_page.h"
+#include "app/gui/form_xml_export.h"
+#include "app/gui/report_backend.h"
+#include "common/folders.h"
+#include "gui_fakes.h"
+
+namespace kalvo {
+namespace {
+
+using testing::FakeDialogs;
+using testing::ScratchFolder;
+
+const std::filesystem::path kBin = std::filesystem::path(KALVO_BINARY_DIR) / "bin";
+const std::filesystem::path kDemo = std::filesystem::path(KALVO_BINARY_DIR) / "demo";
+
+class FullRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& needed : {kBin / "kalvo.xmb", kDemo / "PELORIN-FIN.xls",
+                               kDemo / "PELORIN-DOD.xls", kDemo / "PELORIN-FIN-greske.xls"}) {
+      if (!std::filesystem::exists(needed)) GTEST_SKIP() << "demo data not built: " << needed;
+    }
+    WindowStartup startup;
+    startup.program_folder = kBin;
+    startup.current_folder = ScratchFolder("full-cwd");
+    startup.temp_folder = TempFolder();
+    startup.config.Set("CompanyName", "Kvarner Leasing d.o.o.");
+    startup.config.Set("InstitutionCode", "4471");
+    startup.config.Set("NumberLocale", "hr-HR");
+    startup.user_config_path = ScratchFolder("full-user") / "kalvo.ini";
+    const Config config = startup.config;
+    window_ = std::make_unique<TFormXmlExport>(
+        std::move(startup),
+        [config](RunView& view) { return std::make_unique<ReportBackend>(view, config); },
+        dialogs_);
+    window_->resize(1280, 820);
+    window_->show();
+    QApplication::processEvents();
+  }
+
+  // Runs a quarterly report of the pair from the window, as a user would with the dialogs.
+  void RunQuarterly(const std::string& fin, const std::string& dod, const std::string& name) {
+    out_ = ScratchFolder("full-" + name) / "T-PELORIN.xml";
+    dialogs_.answers = {QString::fromStdString((kDemo / fin).string()),
+                        QString::fromStdString((kDemo / dod).string()),
+                        QString::fromStdString(out_.string())};
+    window_->findChild<QSpinBox*>("spnGodina")->setValue(2024);
+    window_->findChild<QComboBox*>("cmbPeriod")->setCurrentIndex(1);
+    window_->btnTClick();
+    QApplication::processEvents();
+    if (const char* dir = std::getenv("KALVO_SCREENSHOT_DIR"); dir && *dir) {
+      std::filesystem::create_directories(dir);
+      QString file = QString::fromStdString((std::filesystem::path(dir) / ("kalvo-" + name + ".png")).string());
+      EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
+    }
+  }
+
+  QString Edit(const char* name) { return window_->findChild<QLineEdit*>(name)->text(); }
+
+  void ExpectFilledAndEnabled() {
+    EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
+    EXPECT_FALSE(window_->ReportLines().isEmpty());
+    ASSERT_FALSE(window_->XmlLines().isEmpty());
+    EXPECT_TRUE(window_->XmlLines().front().startsWith("<?xml"));
+    EXPECT_EQ(Edit("edt3").toStdString(), out_.string());
+    EXPECT_TRUE(Edit("edt1").endsWith("T-PELORIN.txt"));
+    EXPECT_TRUE(Edit("edt2").endsWith("T-PELORINdetaljno.txt"));
+    for (const char* edit : {"edt1", "edt2", "edt3"}) {
+      EXPECT_TRUE(std::filesystem::exists(Edit(edit).toStdString())) << edit;
+    }
+    for (const char* name : {"btnT", "btnG", "btnHelp", "btnPrint1", "btnCopy1", "cmbPeriod",
+                             "spnGodina", "edt1", "RxRichEdit1"}) {
+      EXPECT_TRUE(window_->findChild<QWidget*>(name)->isEnabled()) << name;
+    }
+    EXPECT_EQ(window_->findChild<QTabWidget*>("PageControl1")->currentIndex(), 0);
+  }
+
+  FakeDialogs dialogs_;
+  std::unique_ptr<TFormXmlExport> window_;
+  std::filesystem::path out_;
+};
+
+TEST_F(FullRun, CleanAndFaultyDemoReportsThenDiagnostics) {
+  RunQuarterly("PELORIN-FIN.xls", "PELORIN-DOD.xls", "clean");
+  ExpectFilledAndEnabled();
+  EXPECT_EQ(window_->LogLines().back(), "Izvještaj je ispravan!")
+      << window_->LogLines().join("\n").toStdString();
+
+  RunQuarterly("PELORIN-FIN-greske.xls", "PELORIN-DOD-greske.xls", "errors");
+  ExpectFilledAndEnabled();
+  EXPECT_TRUE(window_->LogLines().contains("Ukupan broj grešaka:34"))
+      << window_->LogLines().join("\n").toStdString();
+  EXPECT_TRUE(window_->LogLines().contains("Izvještaj nije ispravan!"));
+
+  // Ctrl+D after a complete run: the settings are loaded, the database is closed.
+  window_->ShowDebugPage();
+  EXPECT_FALSE(window_->findChild<QLabel*>("lblDebugLoaded")->isHidden());
+  EXPECT_TRUE(window_->findChild<QLabel*>("lblDebugOpen")->isHidden());
+  // Open the run's database and look at one check's positions (bound position list).
+  window_->Debug()->OpenDatabaseClick();
+  EXPECT_FALSE(window_->findChild<QLabel*>("lblDebugOpen")->isHidden());
+  window_->findChild<QLineEdit*>("edtDebugCheck")->setText("KP-205");
+  window_->Debug()->CheckClick();
+  EXPECT_NE(window_->findChild<QPlainTextEdit*>("memDebug1")->toPlainText(), "NOT FOUND");
+  auto* vars = window_->findChild<QTableView*>("grdDebugVar1");
+  auto* all_vars = window_->findChild<QTableView*>("grdDebugVar2");
+  EXPECT_GT(vars->model()->rowCount(), 0);
+  EXPECT_GT(all_vars->model()->rowCount(), 0);
+  EXPECT_FALSE(window_->Debug()->CopyText().isEmpty());
+}
+
+}  // namespace
+}  // namespace kalvo
