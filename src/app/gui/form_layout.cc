@@ -27,12 +27,19 @@ const QColor kNavy(0, 0, 128);
 const QColor kTeal(0, 128, 128);
 const QColor kViewBackground(217, 217, 255);
 
+// The colour behind a container (its children keep their own field colours).
 void SetBackground(QWidget* widget, const QColor& color) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, color);
-  palette.setColor(QPalette::Base, color);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
+}
+
+// The colour of a text field or view.
+void SetFieldColor(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Base, color);
+  widget->setPalette(palette);
 }
 
 void SetTextColor(QWidget* widget, const QColor& color) {
@@ -247,7 +254,7 @@ QWidget* TFormXmlExport::BuildTextPage(QLineEdit** path, QPushButton** print, QP
   (*path)->setObjectName(QStringLiteral("edt") + number);
   (*path)->setReadOnly(true);
   (*path)->setFrame(false);
-  SetBackground(*path, kViewBackground);
+  SetFieldColor(*path, kViewBackground);
   strip_layout->addWidget(*path, 1);
   *print = new QPushButton(QStringLiteral("Print"), strip);
   (*print)->setObjectName(QStringLiteral("btnPrint") + number);
@@ -262,7 +269,7 @@ QWidget* TFormXmlExport::BuildTextPage(QLineEdit** path, QPushButton** print, QP
   layout->addWidget(strip);
 
   view->setParent(page);
-  SetBackground(view, kViewBackground);
+  SetFieldColor(view, kViewBackground);
   SetTextColor(view, Qt::black);
   layout->addWidget(view, 1);
   return page;
