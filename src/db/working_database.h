@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/errors.h"
+
 namespace kalvo {
 
 class Config;
@@ -50,6 +52,8 @@ struct QueryResult {
 // converts them to text.
 class WorkingDatabase {
  public:
+  struct Impl;  // internal
+
   explicit WorkingDatabase(DatabaseCredentials credentials = {});
   ~WorkingDatabase();  // Disconnects.
 
@@ -92,8 +96,8 @@ class WorkingDatabase {
 
   // A line check: true when the query returns no rows (message cleared). Otherwise false,
   // "Greška - podaci ne odgovaraju specifikaciji:", and the first column of every row that reads
-  // as a 32-bit decimal integer is appended to `rows` as read, in row order (other rows add
-  // nothing). An error: false and "Query failed:DatabaseError : " + the engine's text (no query
+  // as a 32-bit decimal integer (blanks around it allowed) is appended to `rows` without the
+  // blanks, in row order (other rows add nothing). An error: false and "Query failed:DatabaseError : " + the engine's text (no query
   // text); rows gathered before the error stay in `rows`.
   bool RunLineCheck(const std::string& sql, std::vector<std::string>* rows, std::string* message);
 
@@ -110,7 +114,6 @@ class WorkingDatabase {
 
  private:
   friend class InsertBatch;
-  struct Impl;
 
   DatabaseCredentials credentials_;
   std::filesystem::path path_;
@@ -158,6 +161,8 @@ struct AllVarsRow {
 // log). `warning` is cleared when nothing was lost; it may be null.
 class InsertBatch {
  public:
+  struct Impl;  // internal
+
   ~InsertBatch();  // Rolls back a transaction still open; releases the statements.
 
   InsertBatch(const InsertBatch&) = delete;
@@ -184,7 +189,6 @@ class InsertBatch {
 
  private:
   friend class WorkingDatabase;
-  struct Impl;
   explicit InsertBatch(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
