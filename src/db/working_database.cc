@@ -247,4 +247,17 @@ QueryResult WorkingDatabase::Query(const std::string& sql, const std::vector<std
   return result;
 }
 
+QueryResult WorkingDatabase::SelectPositions(PositionTable table, const std::string& var_list) {
+  std::size_t first = 0;
+  std::size_t last = var_list.size();
+  while (first < last && static_cast<unsigned char>(var_list[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(var_list[last - 1]) <= ' ') --last;
+  std::string framed = "," + var_list.substr(first, last - first) + ",";
+  std::replace(framed.begin(), framed.end(), '"', '\'');
+  const char* name = table == PositionTable::kVars ? "vars" : "all_vars";
+  return Query(std::string("select * from ") + name +
+                   " where position(trim(','||trim(var_id)||',')  in cast(? as varchar(8191)))>0",
+               {framed});
+}
+
 }  // namespace kalvo

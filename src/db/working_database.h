@@ -104,8 +104,19 @@ class WorkingDatabase {
   // Runs a query with `params` bound in order to its "?" markers (each passed as text; the engine
   // converts it to the marker's type) and returns all its columns and rows as text. Used by the
   // diagnostics page and the position listing of the checks. Throws DatabaseError on any error
-  // (message = the engine's text).
+  // (message = the engine's text). A marker takes the type the engine infers for it: where that
+  // comes from a short operand (position(x in ?) gets the length of x) write
+  // cast(? as varchar(8191)) instead.
   QueryResult Query(const std::string& sql, const std::vector<std::string>& params = {});
+
+  // The rows of VARS or ALL_VARS whose position is named in a check's var_list:
+  //   select * from <table> where position(trim(','||trim(var_id)||',')  in <L>)>0
+  // where <L> is "," + the var_list without blanks and control characters at its ends + ",",
+  // every double quote in it made a single quote, bound as a parameter (never pasted into the
+  // text). Since the list is searched as one comma-framed text, a list with blanks after its
+  // commas finds only its first position. Throws DatabaseError.
+  enum class PositionTable { kVars, kAllVars };
+  QueryResult SelectPositions(PositionTable table, const std::string& var_list);
 
   // Prepares the run's two insert statements on this connection. The batch must be destroyed
   // before this object; after Disconnect its calls throw DatabaseError.

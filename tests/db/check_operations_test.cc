@@ -140,13 +140,23 @@ TEST_F(CheckOperationsTest, QueryGivesColumnsAndTextRowsWithBoundParameters) {
   // The position listing of the checks binds the comma-framed list instead of pasting it.
   QueryResult result = db_.Query(
       "select var_id, var_num, group_id, excelr from vars "
-      "where position(trim(','||trim(var_id)||',')  in ?)>0 order by var_id, var_num",
+      "where position(trim(','||trim(var_id)||',') in cast(? as varchar(8191)))>0 "
+      "order by var_id, var_num",
       {",AOP002,VI_IZNOS,"});
   EXPECT_EQ(result.columns, (std::vector<std::string>{"VAR_ID", "VAR_NUM", "GROUP_ID", "EXCELR"}));
   ASSERT_EQ(result.rows.size(), 4u);
   EXPECT_EQ(result.rows[0], (std::vector<std::optional<std::string>>{"AOP002", "-2469", "", "-1"}));
   EXPECT_EQ(result.rows[3],
             (std::vector<std::optional<std::string>>{"VI_IZNOS", "100.25", "12", "12"}));
+
+  // A long list (the position list of a big check) fits its parameter.
+  std::string list = ",";
+  for (int i = 0; i < 400; ++i) list += "POZICIJA_" + std::to_string(i) + ",";
+  list += "AOP001,";
+  EXPECT_EQ(Scalar("select count(*) from vars where position(trim(','||trim(var_id)||',')  in "
+                   "cast(? as varchar(8191)))>0",
+                   {list}),
+            "1");
 
   // A parameter holding quotes is a value, nothing more.
   EXPECT_TRUE(db_.Query("select * from vars where var_id = ?", {"x' or '1'='1"}).rows.empty());
@@ -161,6 +171,30 @@ TEST_F(CheckOperationsTest, QueryGivesColumnsAndTextRowsWithBoundParameters) {
 
   EXPECT_THROW(db_.Query("select * from vars where var_id = ?"), DatabaseError);
   EXPECT_THROW(db_.Query("select * from nema"), DatabaseError);
+}
+
+TEST_F(CheckOperationsTest, SelectPositionsFindsTheListedPositions) {
+  auto ids = [](const QueryResult& result) {
+    std::string text;
+    for (const auto& row : result.rows) text += *row[0] + ";";
+    return text;
+  };
+  using Table = WorkingDatabase::PositionTable;
+  QueryResult vars = db_.SelectPositions(Table::kVars, " \tAOP002,VI_IZNOS\r\n");
+  EXPECT_EQ(vars.columns.size(), 6u);
+  EXPECT_EQ(vars.columns[0], "VAR_ID");
+  EXPECT_EQ(ids(vars), "VI_IZNOS;VI_IZNOS;AOP002;AOP002;");
+  // Blanks after the commas: only the first position is found.
+  EXPECT_EQ(ids(db_.SelectPositions(Table::kVars, "AOP001, AOP002")), "AOP001;");
+  // A quote in the list stays a value: nothing matches, nothing breaks.
+  EXPECT_EQ(ids(db_.SelectPositions(Table::kVars, "X\"')>0 or 1=1 --")), "");
+
+  auto inserts = db_.PrepareInserts();
+  inserts->InsertAllVar({"AOP001", "", "", "n", "FIN", "Bilanca", 5, 3, "1.234,50", "", ""});
+  QueryResult all = db_.SelectPositions(Table::kAllVars, "AOP001");
+  ASSERT_EQ(all.rows.size(), 1u);
+  EXPECT_EQ(all.columns.size(), 13u);
+  EXPECT_EQ(all.rows[0][9], "1.234,50");
 }
 
 }  // namespace

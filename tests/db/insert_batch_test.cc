@@ -44,6 +44,10 @@ TEST_F(InsertBatchTest, StoresCroatianTextAndEmptyTextsAsEmpty) {
   // Leading blanks stay; only the padding goes.
   EXPECT_EQ(result.rows[1], (Row{"DUMMY_COL", "VI_555", "12", "", "DOD", "12. VI", "12", "9",
                                  std::nullopt, " x", std::nullopt, "", "*", "255"}));
+  // Text blobs come back in UTF-8 too.
+  EXPECT_EQ(Scalar("select list(trim(excelsheet), '|') from "
+                   "(select excelsheet from all_vars order by excelr)"),
+            "Bilanca ŽĐ|12. VI");
   // Stored as Windows-1250: one byte per character.
   EXPECT_EQ(Scalar("select octet_length(trim(var_id)) from all_vars where excelr = 7"), "4");
 }

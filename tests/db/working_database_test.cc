@@ -64,6 +64,8 @@ TEST_F(WorkingDatabaseTest, CreatesTheSchemaInAFolderWithAnApostrophe) {
   EXPECT_EQ(Scalar("select mon$page_size || ' ' || mon$sql_dialect from mon$database"),
             "4096 3");
   EXPECT_EQ(Scalar("select trim(rdb$character_set_name) from rdb$database"), "WIN1250");
+  // A temporary file: commits do not wait for the disk.
+  EXPECT_EQ(Scalar("select mon$forced_writes from mon$database"), "0");
 }
 
 TEST_F(WorkingDatabaseTest, ALaterRunEmptiesTheTablesInsteadOfRecreating) {
