@@ -1,5 +1,8 @@
 #include "db/firebird_api.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +71,21 @@ bool HasError(IStatus* status, long code) {
   return false;
 }
 
+FileNameLocale::FileNameLocale() {
+  std::string codeset = nl_langinfo(CODESET);
+  if (codeset != "ANSI_X3.4-1968" && codeset != "ASCII") return;
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (utf8 == static_cast<locale_t>(0)) return;
+  utf8_ = utf8;
+  previous_ = uselocale(utf8);
+}
+
+FileNameLocale::~FileNameLocale() {
+  if (utf8_ == nullptr) return;
+  uselocale(static_cast<locale_t>(previous_));
+  freelocale(static_cast<locale_t>(utf8_));
+}
+
 Status::Status() : wrapper_(Master()->getStatus()) {}
 Status::~Status() { wrapper_.dispose(); }
 
@@ -81,6 +99,7 @@ IAttachment* Attach(ThrowStatusWrapper* status, const std::filesystem::path& pat
     dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
     dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
     if (no_forced_writes) dpb->insertInt(status, isc_dpb_force_write, 0);
+    FileNameLocale file_names;
     IAttachment* attachment = Master()->getDispatcher()->attachDatabase(
         status, path.c_str(), dpb->getBufferLength(status), dpb->getBuffer(status));
     dpb->dispose();

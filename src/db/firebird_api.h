@@ -23,6 +23,21 @@ std::string FormatStatus(Firebird::IStatus* status);
 // True when `status` holds the error code `code` anywhere in its error vector.
 bool HasError(Firebird::IStatus* status, long code);
 
+// While it lives, the calling thread reads file names as UTF-8 when the program runs in the
+// plain C locale (the engine converts file names from the locale's character set, and the C
+// locale has no letters beyond ASCII). Any other locale is left as it is.
+class FileNameLocale {
+ public:
+  FileNameLocale();
+  ~FileNameLocale();
+  FileNameLocale(const FileNameLocale&) = delete;
+  FileNameLocale& operator=(const FileNameLocale&) = delete;
+
+ private:
+  void* utf8_ = nullptr;      // locale_t
+  void* previous_ = nullptr;  // locale_t
+};
+
 // A status wrapper that throws Firebird::FbException; disposes its status when it goes.
 class Status {
  public:

@@ -134,6 +134,7 @@ bool WorkingDatabase::CreateWorkingDatabase(const std::filesystem::path& path,
     fb::Status status;
     fb::Guard([&] {
       FB_BOOLEAN is_create = 0;
+      fb::FileNameLocale file_names;
       IAttachment* created = fb::Master()->getUtilInterface()->executeCreateDatabase(
           status.get(), static_cast<unsigned>(statement.size()), statement.c_str(), kDialect,
           &is_create);

@@ -11,7 +11,7 @@ std::filesystem::path FreshTestFolder() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info ? info->name() : "test") + "_" + std::to_string(getpid()) +
                      "_" + std::to_string(++counter);
-  auto dir = TempFolder() / ("it's " + name);
+  auto dir = TempFolder() / ("it's Šime " + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -14,7 +14,7 @@
 namespace kalvo {
 
 // A folder of its own for each test, under the private temp folder; its name holds an
-// apostrophe, which the creation statement must quote.
+// apostrophe, which the creation statement must quote, and a Croatian letter.
 std::filesystem::path FreshTestFolder();
 
 // A created and connected working database.
