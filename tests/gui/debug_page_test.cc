@@ -1,5 +1,6 @@
-// The diagnostics page over a fake backend: loading, opening, finding a check, the bound
-// position list, the grids and copying.
+// The diagnostics page over a fake backend: loading, opening, finding a check, the position
+// list, the grids and copying. (The bound query itself is the working database's, tested there
+// and in the full run.)
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -103,9 +104,8 @@ TEST(DebugPage, GridsFromBoundQueries) {
   EXPECT_EQ(f.Memo(3), "select 1");
   EXPECT_EQ(f.Memo(4), " A1,A2 ");
   ASSERT_EQ(f.backend->queries.size(), 2u);
-  EXPECT_EQ(f.backend->queries[0].first, kDebugVarsQuery);
-  EXPECT_EQ(f.backend->queries[1].first, kDebugAllVarsQuery);
-  EXPECT_EQ(f.backend->queries[0].second, std::vector<std::string>{",A1,A2,"});
+  EXPECT_EQ(f.backend->queries[0], std::make_pair(false, std::string("A1,A2")));
+  EXPECT_EQ(f.backend->queries[1], std::make_pair(true, std::string("A1,A2")));
   EXPECT_EQ(f.Grid(1)->model()->rowCount(), 2);
   EXPECT_EQ(f.Grid(1)->columnWidth(0), 100);
   EXPECT_EQ(f.Grid(1)->columnWidth(1), 95);

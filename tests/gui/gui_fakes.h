@@ -51,8 +51,8 @@ class FakeBackend : public WindowBackend {
     connected = false;
     ++closes;
   }
-  DebugQueryResult Query(const std::string& sql, const std::vector<std::string>& params) override {
-    queries.push_back({sql, params});
+  DebugQueryResult SelectPositions(bool all_vars, const std::string& var_list) override {
+    queries.push_back({all_vars, var_list});
     return query_result;
   }
 
@@ -68,7 +68,7 @@ class FakeBackend : public WindowBackend {
   bool open_succeeds = true;
   std::filesystem::path opened;
   int closes = 0;
-  std::vector<std::pair<std::string, std::vector<std::string>>> queries;
+  std::vector<std::pair<bool, std::string>> queries;  // (all_vars, var_list)
   DebugQueryResult query_result;
 };
 

@@ -167,14 +167,10 @@ void DebugPage::CheckClick() {
   memDebug_[3]->setPlainText(Q(found->var_list));
   QString list = memDebug_[3]->toPlainText().trimmed();
   if (!backend_.DatabaseConnected() || list.isEmpty()) return;
-  // The list is a parameter, never part of the statement; double quotes read as single quotes,
-  // as in the check queries.
-  list.replace(QLatin1Char('"'), QLatin1Char('\''));
-  std::string param = ("," + list + ",").toStdString();
   Close(0);
-  Fill(0, backend_.Query(kDebugVarsQuery, {param}));
+  Fill(0, backend_.SelectPositions(false, list.toStdString()));
   Close(1);
-  Fill(1, backend_.Query(kDebugAllVarsQuery, {param}));
+  Fill(1, backend_.SelectPositions(true, list.toStdString()));
 }
 
 void DebugPage::Close(int grid) {

@@ -21,14 +21,6 @@ class WindowBackend;
 struct DebugQueryResult;
 struct RunRequest;
 
-// The queries of "Check": every row whose VAR_ID is in the position list, bound as a parameter.
-inline constexpr char kDebugVarsQuery[] =
-    "select * from vars where position(trim(','||trim(var_id)||',') in "
-    "cast(? as varchar(8000)))>0";
-inline constexpr char kDebugAllVarsQuery[] =
-    "select * from all_vars where position(trim(','||trim(var_id)||',') in "
-    "cast(? as varchar(8000)))>0";
-
 // The grid column widths by column name (0: the column keeps its width).
 int DebugColumnWidth(int grid, const QString& column);
 

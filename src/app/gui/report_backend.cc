@@ -59,9 +59,10 @@ void ReportBackend::OpenDatabase(const std::filesystem::path& path) {
 
 void ReportBackend::CloseDatabase() { run_->database().Disconnect(); }
 
-DebugQueryResult ReportBackend::Query(const std::string& sql,
-                                      const std::vector<std::string>& params) {
-  QueryResult result = run_->database().Query(sql, params);
+DebugQueryResult ReportBackend::SelectPositions(bool all_vars, const std::string& var_list) {
+  QueryResult result = run_->database().SelectPositions(
+      all_vars ? WorkingDatabase::PositionTable::kAllVars : WorkingDatabase::PositionTable::kVars,
+      var_list);
   return DebugQueryResult{std::move(result.columns), std::move(result.rows)};
 }
 

@@ -28,7 +28,7 @@ class ReportBackend : public WindowBackend {
   bool DatabaseConnected() const override;
   void OpenDatabase(const std::filesystem::path& path) override;
   void CloseDatabase() override;
-  DebugQueryResult Query(const std::string& sql, const std::vector<std::string>& params) override;
+  DebugQueryResult SelectPositions(bool all_vars, const std::string& var_list) override;
 
   bool WorkbooksShown() const override { return shown_; }
 

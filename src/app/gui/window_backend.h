@@ -63,9 +63,10 @@ class WindowBackend {
   virtual void OpenDatabase(const std::filesystem::path& path) = 0;
   // Disconnects; never throws.
   virtual void CloseDatabase() = 0;
-  // Runs a query with its "?" markers bound to `params`. Throws DatabaseError.
-  virtual DebugQueryResult Query(const std::string& sql,
-                                 const std::vector<std::string>& params) = 0;
+  // The rows of VARS (`all_vars` false) or ALL_VARS whose VAR_ID is named in the check's position
+  // list `var_list`, which is bound as a parameter, never pasted into the statement. Throws
+  // DatabaseError.
+  virtual DebugQueryResult SelectPositions(bool all_vars, const std::string& var_list) = 0;
 };
 
 // Makes the backend of a window; `view` is the window.
