@@ -113,11 +113,15 @@ class FakeDialogs : public WindowDialogs {
   }
 };
 
-// A scratch folder of its own for each test.
-inline std::filesystem::path ScratchFolder(const std::string& name) {
+// Where the tests' scratch folders are.
+inline std::filesystem::path ScratchRoot() {
   const char* base = std::getenv("KALVO_TEMP");
-  std::filesystem::path dir =
-      std::filesystem::path(base ? base : "/tmp/kalvo-gui-tests") / "scratch" / name;
+  return std::filesystem::path(base ? base : "/tmp/kalvo-gui-tests") / "scratch";
+}
+
+// A scratch folder of its own for each test (emptied first).
+inline std::filesystem::path ScratchFolder(const std::string& name) {
+  std::filesystem::path dir = ScratchRoot() / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -24,6 +24,11 @@ namespace {
 using testing::ScratchFolder;
 using testing::WindowFixture;
 
+std::filesystem::path UserConfigPathOf(const TFormXmlExport&) {
+  // The fixture's user configuration file.
+  return testing::ScratchRoot() / "user" / "kalvo.ini";
+}
+
 TEST(WindowTitle, VersionFile) {
   struct Case {
     const char* file;  // nullptr: no file
@@ -200,6 +205,30 @@ TEST(StartUp, MissingCompanyIsSaidPlainlyAndBlocksTheReport) {
   EXPECT_TRUE(f.dialogs.messages[0].contains("InstitutionCode"));
   EXPECT_TRUE(f.dialogs.asked.empty());
   EXPECT_TRUE(f.backend->requests.empty());
+}
+
+TEST(StartUp, SettingsDialogWritesTheUserConfigAndUnblocksTheReport) {
+  WindowFixture f({}, Config());
+  auto& w = *f.window;
+  EXPECT_EQ(w.windowTitle().toStdString(), "Kalvo 5.00 [naziv tvrtke nije postavljen]");
+  QTimer::singleShot(0, [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    modal->findChild<QLineEdit*>("edtCompanyName")->setText(" Nova d.o.o. ");
+    modal->findChild<QLineEdit*>("edtInstitutionCode")->setText("4471");
+    QMetaObject::invokeMethod(modal, "accept");
+  });
+  w.btnSettingsClick();
+  EXPECT_EQ(w.windowTitle().toStdString(), "Kalvo 5.00 [Nova d.o.o.]");
+  EXPECT_TRUE(w.Company().Complete());
+  Config written;
+  written.MergeFile(UserConfigPathOf(w));
+  EXPECT_EQ(written.Get("CompanyName"), "Nova d.o.o.");
+  EXPECT_EQ(written.Get("InstitutionCode"), "4471");
+  // Now a report can be started: the file dialogs are asked.
+  f.dialogs.answers = {std::nullopt};
+  w.btnTClick();
+  EXPECT_EQ(f.dialogs.asked.size(), 1u);
 }
 
 }  // namespace
