@@ -122,6 +122,11 @@ TEST_F(FullRun, CleanAndFaultyDemoReportsThenDiagnostics) {
   EXPECT_GT(vars->model()->rowCount(), 0);
   EXPECT_GT(all_vars->model()->rowCount(), 0);
   EXPECT_FALSE(window_->Debug()->CopyText().isEmpty());
+
+  // The marked workbooks were shown in the office's windows, so closing the window asks first.
+  dialogs_.answer_yes = false;
+  EXPECT_FALSE(window_->close());
+  EXPECT_EQ(dialogs_.questions.size(), 1);
 }
 
 }  // namespace

@@ -107,9 +107,11 @@ class FakeDialogs : public WindowDialogs {
  private:
   std::optional<QString> Next() {
     if (answers.empty()) return std::nullopt;
-    auto answer = answers.front();
+    bool cancel = !answers.front().has_value();
+    QString value = cancel ? QString() : *answers.front();
     answers.pop_front();
-    return answer;
+    if (cancel) return std::nullopt;
+    return value;
   }
 };
 
