@@ -2,8 +2,9 @@
 # Pictures of the Kalvo window after demo runs, made under a virtual X server (Xvfb): builds the
 # window program's full-run test with the demo package and workbooks, runs a clean and a faulty
 # quarterly demo report from the window, and saves the window after each run:
-#   <folder>/kalvo-clean.png   the clean pair ("Izvještaj je ispravan!")
-#   <folder>/kalvo-errors.png  the faulty pair (coloured error lines)
+#   <folder>/kalvo-clean.png   the run log of the clean pair ("Izvještaj je ispravan!")
+#   <folder>/kalvo-errors.png  the run log of the faulty pair (coloured error lines)
+#   <folder>/kalvo-*-report.png, kalvo-*-xml.png  the plain-text report and XML pages
 # Usage: scripts/screenshot.sh [folder]   (default: build/screenshots)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"

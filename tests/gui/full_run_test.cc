@@ -64,9 +64,17 @@ class FullRun : public ::testing::Test {
     window_->btnTClick();
     QApplication::processEvents();
     if (const char* dir = std::getenv("KALVO_SCREENSHOT_DIR"); dir && *dir) {
+      // The run-log page, then the plain-text report and the XML pages.
       std::filesystem::create_directories(dir);
-      QString file = QString::fromStdString((std::filesystem::path(dir) / ("kalvo-" + name + ".png")).string());
-      EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
+      auto* pages = window_->findChild<QTabWidget*>("PageControl1");
+      const char* suffixes[] = {"", "-report", "-xml"};
+      for (int page = 0; page < 3; ++page) {
+        pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        auto file = std::filesystem::path(dir) / ("kalvo-" + name + suffixes[page] + ".png");
+        EXPECT_TRUE(window_->grab().save(QString::fromStdString(file.string()))) << file;
+      }
+      pages->setCurrentIndex(0);
     }
   }
 
