@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/errors.h"
+
 namespace kalvo::fb {
 
 // The engine's master interface. The first call points FIREBIRD_LOCK at a private folder under
@@ -54,7 +56,13 @@ class Status {
 
 // Runs `body`; a Firebird::FbException becomes DatabaseError with the engine's text.
 template <typename Body>
-auto Guard(Body&& body) -> decltype(body());
+auto Guard(Body&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const Firebird::FbException& e) {
+    throw DatabaseError(FormatStatus(e.getStatus()));
+  }
+}
 
 // Attaches to an existing database file with user "SYSDBA", the connection character set UTF8
 // and the embedded engine only. Throws FbException.
@@ -136,21 +144,6 @@ class InputMessage {
   std::vector<Slot> fields_;
   std::vector<unsigned char> buffer_;
 };
-
-}  // namespace kalvo::fb
-
-#include "common/errors.h"
-
-namespace kalvo::fb {
-
-template <typename Body>
-auto Guard(Body&& body) -> decltype(body()) {
-  try {
-    return body();
-  } catch (const Firebird::FbException& e) {
-    throw DatabaseError(FormatStatus(e.getStatus()));
-  }
-}
 
 }  // namespace kalvo::fb
 

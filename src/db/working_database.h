@@ -54,6 +54,8 @@ class WorkingDatabase {
  public:
   struct Impl;  // internal
 
+  // Points the engine's lock folder (FIREBIRD_LOCK) at TempFolder()/firebird-lock unless the
+  // environment names one; throws IoError when that folder cannot be made private.
   explicit WorkingDatabase(DatabaseCredentials credentials = {});
   ~WorkingDatabase();  // Disconnects.
 
