@@ -70,9 +70,11 @@ Firebird::IAttachment* Attach(Firebird::ThrowStatusWrapper* status,
                               const std::filesystem::path& path, const std::string& password,
                               bool no_forced_writes = false);
 
-// Starts a read-committed, read-write transaction that does not wait for locks.
+// Starts a read-committed transaction that does not wait for locks; a read-only one costs the
+// engine no bookkeeping at its start and end.
 Firebird::ITransaction* StartTransaction(Firebird::ThrowStatusWrapper* status,
-                                         Firebird::IAttachment* attachment);
+                                         Firebird::IAttachment* attachment,
+                                         bool read_only = false);
 
 // Releases interfaces without throwing.
 void Release(Firebird::IReferenceCounted* object);
