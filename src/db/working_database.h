@@ -101,8 +101,9 @@ class WorkingDatabase {
   // A line check: true when the query returns no rows (message cleared). Otherwise false,
   // "Greška - podaci ne odgovaraju specifikaciji:", and the first column of every row that reads
   // as a 32-bit decimal integer (blanks around it allowed) is appended to `rows` without the
-  // blanks, in row order (other rows add nothing). An error: false and "Query failed:DatabaseError : " + the engine's text (no query
-  // text); rows gathered before the error stay in `rows`.
+  // blanks, in row order (other rows add nothing). An error: false and
+  // "Query failed:DatabaseError : " + the engine's text (no query text); rows gathered before the
+  // error stay in `rows`.
   bool RunLineCheck(const std::string& sql, std::vector<std::string>* rows, std::string* message);
 
   // Runs a query with `params` bound in order to its "?" markers (each passed as text; the engine
