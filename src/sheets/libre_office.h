@@ -55,6 +55,8 @@ class LibreOffice : public SpreadsheetApplication {
   void Shutdown();
 
   bool Running() const;
+  // The office's process id while it runs, -1 otherwise (for diagnostics).
+  int ProcessId() const;
   // Seconds the last start took until the office answered.
   double StartSeconds() const;
 
