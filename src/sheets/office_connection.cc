@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -95,6 +96,39 @@ std::string UniqueName() {
   return buf;
 }
 
+const std::vector<std::string> kQuietStart = {"--invisible", "--nologo", "--norestore",
+                                              "--nodefault", "--nolockcheck"};
+
+// A profile the office has initialised once, kept per user and installation and copied for every
+// start: a new profile costs ~0.5 s more and makes the first accepting start end with exit code
+// 81 to be started again. Returns "" when it cannot be made (a fresh profile is used then).
+fs::path ProfileTemplate(const fs::path& base, const fs::path& install, const fs::path& soffice,
+                         std::chrono::milliseconds timeout) {
+  std::string id = OfficeVersion(install) + "-" + OfficeBuildId(install);
+  for (char& c : id) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') c = '_';
+  }
+  fs::path ready = base / ("office-template-" + id);
+  std::error_code ec;
+  if (fs::is_directory(ready / "user", ec)) return ready;
+  fs::path staging = base / ("office-template-new-" + UniqueName());
+  try {
+    WriteOfficeProfile(staging / "profile", "en-US", install);
+    std::vector<std::string> args = {"--headless", "--terminate_after_init",
+                                     "-env:UserInstallation=" + FileUrl(staging / "profile")};
+    args.insert(args.end(), kQuietStart.begin(), kQuietStart.end());
+    OfficeProcess init(soffice, args, {}, staging / "init.log");
+    if (!init.WaitExit(timeout)) init.Kill();
+    if (init.ExitCode() == 0) {
+      fs::rename(staging / "profile", ready, ec);  // another program may have won the race
+    }
+  } catch (const Error&) {
+    // Only slower.
+  }
+  fs::remove_all(staging, ec);
+  return fs::is_directory(ready / "user", ec) ? ready : fs::path();
+}
+
 }  // namespace
 
 LibreOffice::Connection::Connection(const OfficeOptions& options) : options_(options) {
@@ -109,16 +143,18 @@ LibreOffice::Connection::Connection(const OfficeOptions& options) : options_(opt
   folder_ = base / ("office-" + pipe_name_);
   try {
     EnsurePrivateFolder(folder_);
+    fs::path ready = ProfileTemplate(base, install, soffice, options_.start_timeout);
+    if (!ready.empty()) fs::copy(ready, folder_ / "profile", fs::copy_options::recursive);
     WriteOfficeProfile(folder_ / "profile", OfficeLocale(options_.number_format), install);
-  } catch (const Error& e) {
+  } catch (const std::exception& e) {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
     throw SpreadsheetError(std::string("Ne mogu pripremiti profil LibreOfficea: ") + e.what());
   }
 
   std::vector<std::string> args;
   if (options_.headless) args.push_back("--headless");
-  for (const char* a : {"--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck"}) {
-    args.push_back(a);
-  }
+  args.insert(args.end(), kQuietStart.begin(), kQuietStart.end());
   args.push_back("--accept=pipe,name=" + pipe_name_ + ";urp;StarOffice.ComponentContext");
   args.push_back("-env:UserInstallation=" + FileUrl(folder_ / "profile"));
   try {
@@ -138,7 +174,6 @@ LibreOffice::Connection::Connection(const OfficeOptions& options) : options_(opt
     alive_ = true;
     CheckSeparators();
   } catch (...) {
-    alive_ = false;
     Shutdown();
     throw;
   }
@@ -300,7 +335,7 @@ fs::path LibreOffice::Connection::ScratchFile(const std::string& extension) {
 }
 
 void LibreOffice::Connection::Shutdown() {
-  if (process_ && alive_) {
+  if (process_ && alive_ && desktop_.is()) {
     auto documents = documents_;
     for (auto& doc : documents) Close(doc);
     try {

@@ -51,9 +51,7 @@ std::string OfficeVersion(const fs::path& install_folder) {
   return "";
 }
 
-namespace {
-
-std::string BuildId(const fs::path& install_folder) {
+std::string OfficeBuildId(const fs::path& install_folder) {
   std::ifstream in(install_folder / "program" / "versionrc");
   std::string line;
   while (std::getline(in, line)) {
@@ -65,6 +63,8 @@ std::string BuildId(const fs::path& install_folder) {
   }
   return "";
 }
+
+namespace {
 
 std::string XmlEscape(const std::string& s) {
   std::string out;
@@ -103,7 +103,7 @@ void WriteOfficeProfile(const fs::path& profile_folder, const std::string& local
   if (std::string version = OfficeVersion(install_folder); !version.empty()) {
     Item(xcu, "/org.openoffice.Setup/Product", "ooSetupLastVersion", version);
   }
-  if (std::string build = BuildId(install_folder); !build.empty()) {
+  if (std::string build = OfficeBuildId(install_folder); !build.empty()) {
     Item(xcu, "/org.openoffice.Setup/Office", "LastCompatibilityCheckID", build);
   }
   Item(xcu, "/org.openoffice.Office.Common/Misc", "FirstRun", "false");

@@ -16,8 +16,11 @@ std::string OfficeLocale(const NumberFormat& format);
 // The version the installation reports in program/bootstraprc ("7.4"), "" when unknown.
 std::string OfficeVersion(const std::filesystem::path& install_folder);
 
-// Creates a fresh profile in `profile_folder` (which must not exist yet, or be empty) whose
-// settings make the office show numbers in `locale`, skip its first-start work, write no lock
+// The build id of the installation (program/versionrc "buildid"), "" when unknown.
+std::string OfficeBuildId(const std::filesystem::path& install_folder);
+
+// Writes the settings of a profile in `profile_folder` (created if missing; the settings file of
+// an existing profile is replaced) that make the office show numbers in `locale`, skip its first-start work, write no lock
 // files beside the documents, and keep no recovery data. Throws IoError when it cannot be written.
 void WriteOfficeProfile(const std::filesystem::path& profile_folder, const std::string& locale,
                         const std::filesystem::path& install_folder);

@@ -26,8 +26,11 @@ void LoTestEnv::SetUp() {
 }
 
 void LoTestEnv::TearDown() {
+  auto started = std::chrono::steady_clock::now();
   if (office) office->Shutdown();
   office.reset();
+  std::printf("LibreOffice shut down in %.3f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 LibreOffice& LoTestEnv::Office() { return *office; }
