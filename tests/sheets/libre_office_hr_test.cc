@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "checks/cell_marks.h"
 #include "common/errors.h"
@@ -20,6 +22,14 @@ testing::Environment* const env = testing::AddGlobalTestEnvironment(
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The state letter of /proc/<pid>/stat ('T' stopped, 'Z' zombie ...), '?' when unknown.
+char ProcessState(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t paren = stat.rfind(')');
+  return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
 }
 
 struct TextCase {
@@ -230,10 +240,18 @@ TEST(LibreOfficeHr, HungOfficeIsKilledAfterTheCallTimeout) {
   LibreOffice office(options);
   auto book = office.Open(LoTestEnv::Workbook("workbook.xls"));
   int pid = office.ProcessId();
-  ::kill(pid, SIGSTOP);
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  // Wait until the stop has taken effect (state 'T'), which may lag on a busy machine.
+  for (int i = 0; i < 200 && ProcessState(pid) != 'T'; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(ProcessState(pid), 'T');
+  auto started = std::chrono::steady_clock::now();
   try {
-    book->CellText(1, 1);
-    ADD_FAILURE() << "no error";
+    std::string text = book->CellText(1, 1);
+    ADD_FAILURE() << "no error: [" << text << "] after "
+                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
+                  << " s";
   } catch (const SpreadsheetError& e) {
     EXPECT_NE(std::string(e.what()).find("LibreOffice ne odgovara"), std::string::npos)
         << e.what();
