@@ -2,6 +2,8 @@
 
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -340,6 +342,25 @@ void LoWorkbook::SetCommentSize(int row, int column, BoxSize box) {
     shape->setSize(css::awt::Size(
         static_cast<sal_Int32>(std::lround(box.width * kHundredthMmPerPoint)),
         static_cast<sal_Int32>(std::lround(box.height * kHundredthMmPerPoint))));
+  });
+}
+
+bool LoWorkbook::WindowVisible() {
+  return connection_->Call("prozor " + path_.filename().string(), [&] {
+    Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+    Reference<css::frame::XController> controller = model->getCurrentController();
+    if (!controller.is() || !controller->getFrame().is()) return false;
+    Reference<css::awt::XWindow2> window(controller->getFrame()->getContainerWindow(), UNO_QUERY);
+    return window.is() && window->isVisible();
+  });
+}
+
+std::string LoWorkbook::ViewActiveSheet() {
+  return connection_->Call("prozor " + path_.filename().string(), [&] {
+    Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+    Reference<css::sheet::XSpreadsheetView> view(model->getCurrentController(), UNO_QUERY_THROW);
+    Reference<css::container::XNamed> named(view->getActiveSheet(), UNO_QUERY_THROW);
+    return Utf8(named->getName());
   });
 }
 

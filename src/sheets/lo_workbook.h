@@ -55,6 +55,9 @@ class LoWorkbook : public Spreadsheet {
   int32_t CellBackColor(int row, int column);
   // The current size of the cell's comment box in points.
   BoxSize CommentBox(int row, int column);
+  // Whether the document's window is visible, and the sheet its view shows.
+  bool WindowVisible();
+  std::string ViewActiveSheet();
 
  private:
   struct SheetInfo {

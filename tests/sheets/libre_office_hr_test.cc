@@ -265,5 +265,23 @@ TEST(LibreOfficeHr, ShowWithoutDisplayDoesNothing) {
   EXPECT_NO_THROW(book->Show());
 }
 
+// With a display (e.g. under xvfb-run) an office started with a window system shows the marked
+// workbook on its active sheet; the shown document stays open after its instance is released.
+TEST(LibreOfficeHr, ShowWithDisplayShowsTheWindow) {
+  if (!DisplayAvailable()) GTEST_SKIP() << "no display";
+  OfficeOptions options = LoTestEnv::Options();
+  options.headless = false;
+  LibreOffice office(options);
+  auto book = office.Open(LoTestEnv::Workbook("workbook.xls"));
+  auto* lo = dynamic_cast<LoWorkbook*>(book.get());
+  book->SelectSheet(4);
+  book->SelectCell(6, 3);
+  book->ColorSelection(kErrorColorIndex);
+  EXPECT_FALSE(lo->WindowVisible());
+  book->Show();
+  EXPECT_TRUE(lo->WindowVisible());
+  EXPECT_EQ(lo->ViewActiveSheet(), "12. VI");
+}
+
 }  // namespace
 }  // namespace kalvo
