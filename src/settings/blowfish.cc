@@ -23,18 +23,6 @@ inline std::uint32_t F(const BlowfishState& s, std::uint32_t x) {
          s.S[3][x & 0xFF];
 }
 
-inline std::uint32_t Load32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-inline void Store32(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
-
 // Two blocks deciphered side by side, so that their table lookups overlap.
 inline void DecryptTwo(const BlowfishState& s, std::uint32_t& a0, std::uint32_t& a1,
                        std::uint32_t& b0, std::uint32_t& b1) {
@@ -102,32 +90,32 @@ void BlowfishDecipherCbc(const BlowfishState& state, unsigned char* data, std::s
   unsigned char* p = data;
   for (; blocks >= 4; blocks -= 4, p += 32) {
     std::uint32_t x[8], w[8];
-    for (int i = 0; i < 8; ++i) w[i] = x[i] = Load32(p + 4 * i);
+    for (int i = 0; i < 8; ++i) w[i] = x[i] = LoadWordLe(p + 4 * i);
     DecryptFour(state, w);
-    Store32(p, w[0] ^ c0);
-    Store32(p + 4, w[1] ^ c1);
-    for (int i = 2; i < 8; ++i) Store32(p + 4 * i, w[i] ^ x[i - 2]);
+    StoreWordLe(p, w[0] ^ c0);
+    StoreWordLe(p + 4, w[1] ^ c1);
+    for (int i = 2; i < 8; ++i) StoreWordLe(p + 4 * i, w[i] ^ x[i - 2]);
     c0 = x[6];
     c1 = x[7];
   }
   for (; blocks >= 2; blocks -= 2, p += 16) {
-    const std::uint32_t x0 = Load32(p), x1 = Load32(p + 4);
-    const std::uint32_t y0 = Load32(p + 8), y1 = Load32(p + 12);
+    const std::uint32_t x0 = LoadWordLe(p), x1 = LoadWordLe(p + 4);
+    const std::uint32_t y0 = LoadWordLe(p + 8), y1 = LoadWordLe(p + 12);
     std::uint32_t a0 = x0, a1 = x1, b0 = y0, b1 = y1;
     DecryptTwo(state, a0, a1, b0, b1);
-    Store32(p, a0 ^ c0);
-    Store32(p + 4, a1 ^ c1);
-    Store32(p + 8, b0 ^ x0);
-    Store32(p + 12, b1 ^ x1);
+    StoreWordLe(p, a0 ^ c0);
+    StoreWordLe(p + 4, a1 ^ c1);
+    StoreWordLe(p + 8, b0 ^ x0);
+    StoreWordLe(p + 12, b1 ^ x1);
     c0 = y0;
     c1 = y1;
   }
   if (blocks == 1) {
-    const std::uint32_t x0 = Load32(p), x1 = Load32(p + 4);
+    const std::uint32_t x0 = LoadWordLe(p), x1 = LoadWordLe(p + 4);
     std::uint32_t w0 = x0, w1 = x1;
     BlowfishDecryptBlock(state, w0, w1);
-    Store32(p, w0 ^ c0);
-    Store32(p + 4, w1 ^ c1);
+    StoreWordLe(p, w0 ^ c0);
+    StoreWordLe(p + 4, w1 ^ c1);
     c0 = x0;
     c1 = x1;
   }

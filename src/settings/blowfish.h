@@ -15,6 +15,19 @@
 namespace kalvo {
 
 // Start value of both halves in the key expansion; part of the package format.
+// The data words of a block are little-endian: W0 from bytes 0..3, W1 from bytes 4..7.
+inline std::uint32_t LoadWordLe(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+inline void StoreWordLe(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
+}
+
 inline constexpr std::uint32_t kKeyExpansionStart = 0x9E3779B9u;
 
 // Longest key in bytes; a longer key is cut to this length.

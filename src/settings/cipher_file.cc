@@ -15,18 +15,6 @@
 namespace kalvo {
 namespace {
 
-inline std::uint32_t Load32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-inline void Store32(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
-
 std::string PathText(const std::filesystem::path& path) { return path.string(); }
 
 // A file descriptor closed on scope exit.
@@ -105,8 +93,8 @@ std::int64_t DecipherChunks(const BlowfishState& state, const std::filesystem::p
       static_cast<ssize_t>(sizeof trailer)) {
     throw IoError("Greška pri čitanju šifrirane datoteke: " + name);
   }
-  std::uint32_t c0 = Load32(trailer), c1 = Load32(trailer + 4);
-  const std::int64_t length = static_cast<std::int32_t>(Load32(trailer + 12));
+  std::uint32_t c0 = LoadWordLe(trailer), c1 = LoadWordLe(trailer + 4);
+  const std::int64_t length = static_cast<std::int32_t>(LoadWordLe(trailer + 12));
   if (length < 0 || static_cast<std::uint64_t>(length) > z - kCipherTrailerBytes) {
     throw IoError("Neispravna duljina podataka (" + std::to_string(length) +
                   ") u šifriranoj datoteci: " + name);
@@ -179,21 +167,21 @@ std::string EncipherBytesWith(const BlowfishState& state, std::string_view plain
   std::memcpy(p, plain.data(), plain.size());
   std::uint32_t c0 = iv0, c1 = iv1;
   for (std::size_t i = 0; i < n; i += 8) {
-    std::uint32_t w0 = Load32(p + i) ^ c0, w1 = Load32(p + i + 4) ^ c1;
+    std::uint32_t w0 = LoadWordLe(p + i) ^ c0, w1 = LoadWordLe(p + i + 4) ^ c1;
     BlowfishEncryptBlock(state, w0, w1);
-    Store32(p + i, w0);
-    Store32(p + i + 4, w1);
+    StoreWordLe(p + i, w0);
+    StoreWordLe(p + i + 4, w1);
     c0 = w0;
     c1 = w1;
   }
   unsigned char* t = p + n;
-  Store32(t, iv0);
-  Store32(t + 4, iv1);
+  StoreWordLe(t, iv0);
+  StoreWordLe(t + 4, iv1);
   t[8] = 0;
   for (std::size_t i = 0; i < 3 && i < extension.size(); ++i) {
     t[9 + i] = static_cast<unsigned char>(extension[i]);
   }
-  Store32(t + 12, static_cast<std::uint32_t>(plain.size()));
+  StoreWordLe(t + 12, static_cast<std::uint32_t>(plain.size()));
   return out;
 }
 

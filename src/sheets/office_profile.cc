@@ -7,6 +7,7 @@
 
 #include "common/errors.h"
 #include "common/folders.h"
+#include "text/xml_escape.h"
 
 namespace kalvo {
 
@@ -65,20 +66,6 @@ std::string OfficeBuildId(const fs::path& install_folder) {
 }
 
 namespace {
-
-std::string XmlEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 void Item(std::ostream& out, const std::string& path, const std::string& name,
           const std::string& value) {

@@ -134,7 +134,7 @@ std::string TablePacketFromCsv(std::string_view csv, std::string_view source,
     PacketRow row;
     for (size_t c = 0; c < columns.size(); ++c) {
       const std::string& value = record[c];
-      FieldType type = PacketFieldType(columns[c].datatype);
+      FieldType type = FieldTypeFromName(columns[c].datatype);
       if (!FitsWin1250(value)) FailAt(source, number, columns[c].name, FirstUnfitCharacter(value));
       if (value.empty()) {
         if (IsTextType(type) || IsBinaryType(type)) {

@@ -110,9 +110,9 @@ TEST(PacketWriterTest, TypeNamesMapBothWays) {
                            "dataset", "fmtbcd", "guid", "idispatch", "interface", "variant",
                            "unknown"}) {
     EXPECT_TRUE(IsPacketTypeName(name)) << name;
-    FieldType type = PacketFieldType(name);
+    FieldType type = FieldTypeFromName(name);
     EXPECT_EQ(type, FieldTypeFromName(name)) << name;  // as the loader reads it
-    EXPECT_EQ(PacketFieldType(PacketTypeName(type)), type) << name;
+    EXPECT_EQ(FieldTypeFromName(PacketTypeName(type)), type) << name;
   }
   EXPECT_FALSE(IsPacketTypeName("String"));
   EXPECT_FALSE(IsPacketTypeName(""));
