@@ -5,8 +5,6 @@
 #define KALVO_RUN_RUN_REQUEST_H_
 
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "common/number_format.h"
@@ -14,12 +12,7 @@
 
 namespace kalvo {
 
-class Spreadsheet;
-
-// Starts one spreadsheet application instance and opens the workbook in it, hidden. Throws (any
-// exception; its type name and message are logged) when either fails.
-using WorkbookOpener =
-    std::function<std::unique_ptr<Spreadsheet>(const std::filesystem::path& workbook)>;
+class SpreadsheetApplication;
 
 struct RunRequest {
   std::string report_type;               // "T" (quarterly) or "G" (annual)
@@ -34,7 +27,9 @@ struct RunRequest {
   std::filesystem::path package_path;    // the settings package (kalvo.xmb)
   std::string package_key;               // its key (PackageKey of the configuration)
   NumberFormat number_format;            // how the office displays numbers
-  WorkbookOpener open_workbook;          // the spreadsheet backend
+  // The spreadsheet backend that opens each workbook in an instance of its own (not owned; it
+  // must outlive the instances of the last run, see ReportRun).
+  SpreadsheetApplication* spreadsheets = nullptr;
   // The working database file; empty means TempFolder()/"kalvo.fdb".
   std::filesystem::path database_path;
 };
