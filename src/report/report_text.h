@@ -1,0 +1,54 @@
+// ReportText: the report's XML during a run, a list of lines that is treated as one text (each
+// line followed by CR LF). It starts as the template's bytes and is filled by exact text
+// replacement; values are UTF-8. After every replacement the text is split into lines again at
+// CR LF, lone CR or lone LF, so a value holding a line break ends up as two lines.
+#ifndef KALVO_REPORT_REPORT_TEXT_H_
+#define KALVO_REPORT_REPORT_TEXT_H_
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalvo {
+
+class ReportText {
+ public:
+  ReportText() = default;
+  // The template's text; its line breaks become CR LF.
+  explicit ReportText(std::string_view template_text);
+
+  // Replaces every occurrence of `from` (not empty) by `to`, exact and case-sensitive, in the
+  // joined text; returns how many were replaced.
+  int ReplaceAll(std::string_view from, std::string_view to);
+
+  // The joined text: every line followed by CR LF (the bytes that are saved).
+  const std::string& text() const { return text_; }
+  std::vector<std::string> Lines() const;
+  int LineCount() const;
+  bool Contains(std::string_view piece) const { return text_.find(piece) != std::string::npos; }
+
+  // Empties every line for which `empty_it`(line) is true; lines stay, so the count is unchanged.
+  template <typename Predicate>
+  void EmptyLines(Predicate empty_it) {
+    auto lines = Lines();
+    for (auto& line : lines) {
+      if (empty_it(line)) line.clear();
+    }
+    SetLines(lines);
+  }
+
+  // Writes the joined text to `path` byte for byte (no byte-order mark, no conversion). Throws
+  // IoError when it cannot.
+  void Save(const std::filesystem::path& path) const;
+
+ private:
+  void SetLines(const std::vector<std::string>& lines);
+  static std::string Normalized(std::string_view text);
+
+  std::string text_;
+};
+
+}  // namespace kalvo
+
+#endif  // KALVO_REPORT_REPORT_TEXT_H_
