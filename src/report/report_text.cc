@@ -14,23 +14,29 @@ ReportText::ReportText(std::string_view template_text) : text_(Normalized(templa
 
 std::string ReportText::Normalized(std::string_view text) { return JoinCrLf(SplitLines(text)); }
 
-int ReportText::ReplaceAll(std::string_view from, std::string_view to) {
+int ReplaceAllIn(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return 0;
-  std::size_t pos = text_.find(from);
+  std::size_t pos = text.find(from);
   if (pos == std::string::npos) return 0;
   int count = 0;
   std::string out;
-  out.reserve(text_.size() + (to.size() > from.size() ? 4 * (to.size() - from.size()) : 0));
+  out.reserve(text.size() + (to.size() > from.size() ? 4 * (to.size() - from.size()) : 0));
   std::size_t start = 0;
   while (pos != std::string::npos) {
-    out.append(text_, start, pos - start);
+    out.append(text, start, pos - start);
     out.append(to);
     ++count;
     start = pos + from.size();
-    pos = text_.find(from, start);
+    pos = text.find(from, start);
   }
-  out.append(text_, start, std::string::npos);
-  text_ = HasBreak(to) || HasBreak(from) ? Normalized(out) : std::move(out);
+  out.append(text, start, std::string::npos);
+  text = std::move(out);
+  return count;
+}
+
+int ReportText::ReplaceAll(std::string_view from, std::string_view to) {
+  int count = ReplaceAllIn(text_, from, to);
+  if (count > 0 && (HasBreak(to) || HasBreak(from))) text_ = Normalized(text_);
   return count;
 }
 
