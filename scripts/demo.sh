@@ -5,4 +5,9 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/build.sh"
 build="${KALVO_BUILD_DIR:-$here/build}"
-"$build/bin/kalvo-pack" show "$build/bin/kalvo.xmb"
+package="$build/bin/kalvo.xmb"
+if [ ! -f "$package" ]; then
+  echo "Nema paketa postavki: $package (gradi ga data/demo iz data/demo/settings)" >&2
+  exit 1
+fi
+"$build/bin/kalvo-pack" show "$package"

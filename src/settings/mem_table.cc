@@ -104,6 +104,18 @@ bool MemTable::Locate(std::string_view column, std::string_view key) {
   return false;
 }
 
+int MemTable::FindRow(const std::vector<int>& fields,
+                      const std::vector<FieldValue>& values) const {
+  for (int r = 0; r < RecordCount(); ++r) {
+    bool equal = true;
+    for (std::size_t k = 0; k < fields.size() && equal; ++k) {
+      equal = rows_[r].at(fields[k]) == values.at(k);
+    }
+    if (equal) return r;
+  }
+  return -1;
+}
+
 const FieldValue& MemTable::CurrentValue(std::string_view column, FieldType* type) const {
   int f = FieldIndex(column);
   *type = fields_[f].type;

@@ -85,6 +85,10 @@ class MemTable {
   // the current row stays and false is returned.
   bool Locate(std::string_view column, std::string_view key);
 
+  // Index of the first row whose columns `fields` hold exactly `values` (pairwise; null equals
+  // null), or -1. The current row does not move.
+  int FindRow(const std::vector<int>& fields, const std::vector<FieldValue>& values) const;
+
   // Reads of the current row by column name (missing column: FieldIndex's error).
   bool IsNull(std::string_view column) const;
   // The value's text: text as stored (UTF-8), binary bytes decoded from Windows-1250, numbers
