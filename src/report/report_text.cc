@@ -8,6 +8,12 @@ namespace {
 
 bool HasBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+// "{name}" with no other brace and no line break inside.
+bool IsSimplePlaceholder(std::string_view s) {
+  return s.size() >= 2 && s.front() == '{' && s.back() == '}' &&
+         s.substr(1, s.size() - 2).find_first_of("{}\r\n") == std::string_view::npos;
+}
+
 }  // namespace
 
 ReportText::ReportText(std::string_view template_text) : text_(Normalized(template_text)) {}
@@ -34,24 +40,64 @@ int ReplaceAllIn(std::string& text, std::string_view from, std::string_view to) 
   return count;
 }
 
-int ReportText::ReplaceAll(std::string_view from, std::string_view to) {
+void ReportText::ReplaceAll(std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  if (IsSimplePlaceholder(from) && to.find_first_of("{}\r\n") == std::string_view::npos) {
+    pending_.try_emplace(std::string(from), std::string(to));
+    return;
+  }
+  Flush();
   int count = ReplaceAllIn(text_, from, to);
   if (count > 0 && (HasBreak(to) || HasBreak(from))) text_ = Normalized(text_);
-  return count;
 }
 
-std::vector<std::string> ReportText::Lines() const { return SplitLines(text_); }
+void ReportText::Flush() const {
+  if (pending_.empty()) return;
+  std::string out;
+  out.reserve(text_.size() + text_.size() / 4);
+  std::size_t copied = 0;
+  std::size_t open = text_.find('{');
+  while (open != std::string::npos) {
+    std::size_t next = text_.find_first_of("{}", open + 1);
+    if (next == std::string::npos) break;
+    if (text_[next] == '{') {
+      open = next;
+      continue;
+    }
+    auto it = pending_.find(text_.substr(open, next + 1 - open));
+    if (it != pending_.end()) {
+      out.append(text_, copied, open - copied);
+      out.append(it->second);
+      copied = next + 1;
+    }
+    open = text_.find('{', next + 1);
+  }
+  out.append(text_, copied, std::string::npos);
+  text_ = std::move(out);
+  pending_.clear();
+}
+
+const std::string& ReportText::text() const {
+  Flush();
+  return text_;
+}
+
+std::vector<std::string> ReportText::Lines() const { return SplitLines(text()); }
 
 int ReportText::LineCount() const {
+  const std::string& t = text();
   int count = 0;
-  for (std::size_t i = 0; i + 1 < text_.size(); ++i) {
-    if (text_[i] == '\r' && text_[i + 1] == '\n') ++count;
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i] == '\r' && t[i + 1] == '\n') ++count;
   }
   return count;
 }
 
-void ReportText::SetLines(const std::vector<std::string>& lines) { text_ = JoinCrLf(lines); }
+void ReportText::SetLines(const std::vector<std::string>& lines) {
+  pending_.clear();
+  text_ = JoinCrLf(lines);
+}
 
-void ReportText::Save(const std::filesystem::path& path) const { WriteFileBytes(path, text_); }
+void ReportText::Save(const std::filesystem::path& path) const { WriteFileBytes(path, text()); }
 
 }  // namespace kalvo

@@ -2,12 +2,18 @@
 // line followed by CR LF). It starts as the template's bytes and is filled by exact text
 // replacement; values are UTF-8. After every replacement the text is split into lines again at
 // CR LF, lone CR or lone LF, so a value holding a line break ends up as two lines.
+//
+// Replacements act in the order they are made, exactly as if each rewrote the whole text. The
+// common case, a placeholder "{name}" replaced by a value without braces or line breaks, is
+// gathered and applied in one pass over the text when the text is next read: such a value can
+// neither create nor hide another placeholder, so the result is the same.
 #ifndef KALVO_REPORT_REPORT_TEXT_H_
 #define KALVO_REPORT_REPORT_TEXT_H_
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kalvo {
@@ -22,14 +28,14 @@ class ReportText {
   explicit ReportText(std::string_view template_text);
 
   // Replaces every occurrence of `from` (not empty) by `to`, exact and case-sensitive, in the
-  // joined text; returns how many were replaced.
-  int ReplaceAll(std::string_view from, std::string_view to);
+  // joined text.
+  void ReplaceAll(std::string_view from, std::string_view to);
 
   // The joined text: every line followed by CR LF (the bytes that are saved).
-  const std::string& text() const { return text_; }
+  const std::string& text() const;
   std::vector<std::string> Lines() const;
   int LineCount() const;
-  bool Contains(std::string_view piece) const { return text_.find(piece) != std::string::npos; }
+  bool Contains(std::string_view piece) const { return text().find(piece) != std::string::npos; }
 
   // Empties every line for which `empty_it`(line) is true; lines stay, so the count is unchanged.
   template <typename Predicate>
@@ -48,8 +54,13 @@ class ReportText {
  private:
   void SetLines(const std::vector<std::string>& lines);
   static std::string Normalized(std::string_view text);
+  // Applies the gathered placeholder replacements.
+  void Flush() const;
 
-  std::string text_;
+  mutable std::string text_;
+  // Gathered replacements: placeholder -> value (the first replacement of a placeholder wins;
+  // a later one would find nothing left to replace).
+  mutable std::unordered_map<std::string, std::string> pending_;
 };
 
 }  // namespace kalvo

@@ -17,11 +17,39 @@ TEST(ReportTextTest, LineBreaksBecomeCrLf) {
 
 TEST(ReportTextTest, ReplacesEveryOccurrenceAndSplitsValuesWithBreaks) {
   ReportText report("<a>{x}</a>\r\n<b>{x}</b>\r\n<c>{y}</c>\r\n");
-  EXPECT_EQ(report.ReplaceAll("{x}", "1"), 2);
-  EXPECT_EQ(report.ReplaceAll("{X}", "2"), 0);  // case-sensitive
+  report.ReplaceAll("{x}", "1");
+  report.ReplaceAll("{X}", "2");  // case-sensitive: nothing
   report.ReplaceAll("{y}", "p\nq");
   EXPECT_EQ(report.Lines(), (std::vector<std::string>{"<a>1</a>", "<b>1</b>", "<c>p", "q</c>"}));
   EXPECT_EQ(report.text(), "<a>1</a>\r\n<b>1</b>\r\n<c>p\r\nq</c>\r\n");
+}
+
+// Replacements behave as if each rewrote the whole text in turn, however they are gathered.
+TEST(ReportTextTest, ReplacementsActInTheOrderTheyAreMade) {
+  struct Step {
+    const char* from;
+    const char* to;
+  };
+  struct Case {
+    const char* text;
+    std::vector<Step> steps;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"{a}{b}{a}", {{"{a}", "1"}, {"{a}", "2"}, {"{b}", "3"}}, "131"},
+      {"{a}|{b}", {{"{a}", "x{b}"}, {"{b}", "2"}}, "x2|2"},          // value with a later one
+      {"{a}|{b}", {{"{b}", "2"}, {"{a}", "x{b}"}}, "x{b}|2"},        // ...or an earlier one
+      {"{a}b}", {{"{a}", "{x"}, {"{xb}", "!"}}, "!"},                // a value completing one
+      {"{{a}}", {{"{a}", "1"}}, "{1}"},
+      {"{a", {{"{a}", "1"}}, "{a"},
+      {"<v>{a}</v>", {{"{a}", "p\nq"}}, "<v>p\r\nq</v>"},
+      {"{a}{b}", {{"{a}", "1"}, {"1{b}", "z"}}, "z"},                // plain text across values
+  };
+  for (const auto& c : cases) {
+    ReportText report(c.text);
+    for (const auto& step : c.steps) report.ReplaceAll(step.from, step.to);
+    EXPECT_EQ(report.text(), std::string(c.expected) + "\r\n") << c.text;
+  }
 }
 
 TEST(ReportTextTest, RunPlaceholdersInOrderAlsoPeriodInAnnualRuns) {
