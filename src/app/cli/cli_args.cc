@@ -7,6 +7,17 @@
 
 namespace kalvo {
 
+int ExitStatus(RunEnd end, bool copies_ok) {
+  switch (end) {
+    case RunEnd::kCorrect:
+      return copies_ok ? kExitCorrect : kExitStopped;
+    case RunEnd::kIncorrect:
+      return copies_ok ? kExitIncorrect : kExitStopped;
+    default:
+      return kExitStopped;
+  }
+}
+
 std::string CliUsage() {
   return "Upotreba:\n"
          "  kalvo-cli run --type T|G --fin DATOTEKA --dod DATOTEKA --out DATOTEKA\n"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "run/run_request.h"
+
 namespace kalvo {
 
 // Exit statuses of kalvo-cli.
@@ -29,6 +31,11 @@ struct CliArgs {
   bool nocomments = false;
   bool sql = false;
 };
+
+// The exit status of a run: 0 for a correct report, 1 for an incorrect one, 2 for a run that
+// ended at a guarded point or failed; a correct or incorrect run whose marked copies could not be
+// saved also gives 2.
+int ExitStatus(RunEnd end, bool copies_ok);
 
 // The usage text.
 std::string CliUsage();

@@ -75,14 +75,7 @@ int main(int argc, char** argv) {
       outcome = run.RunReport(request);
       view.Finish();
     }
-    switch (outcome.end) {
-      case RunEnd::kCorrect:
-        return view.copies_ok() ? kExitCorrect : kExitStopped;
-      case RunEnd::kIncorrect:
-        return view.copies_ok() ? kExitIncorrect : kExitStopped;
-      default:
-        return kExitStopped;
-    }
+    return ExitStatus(outcome.end, view.copies_ok());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kalvo-cli: %s\n", e.what());
     return kExitStopped;
