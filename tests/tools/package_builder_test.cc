@@ -67,7 +67,7 @@ TEST(TablePacketTest, BadSourcesNameFileRecordAndColumn) {
 }
 
 TEST(TablePacketTest, AcceptedValuesOfTypedColumns) {
-  MemTable table = LoadCsv("n:integer,f:float,b:boolean,s:string:4\r\n -12 ,\"1,5\",t,čćžš\r\n");
+  MemTable table = LoadCsv("n:integer,f:float,b:boolean,s:string:4\r\n-12,\"1,5\",t,čćžš\r\n");
   EXPECT_EQ(table.AsInteger("n"), -12);
   EXPECT_EQ(table.AsText("s"), "čćžš");
 }

@@ -1,0 +1,20 @@
+# cmake -DSOFFICE=... -DOUT_DIR=... -DPROFILE_DIR=... -DLOG_FILE=... -DSOURCES=a;b -DOUTPUTS=a;b -P
+# Converts every source spreadsheet to Excel 97 (.xls) in one office call and fails when an output
+# is missing; the office's own messages go to LOG_FILE.
+file(MAKE_DIRECTORY ${OUT_DIR} ${PROFILE_DIR})
+foreach(output ${OUTPUTS})
+  file(REMOVE ${output})
+endforeach()
+execute_process(
+  COMMAND ${SOFFICE} --headless --invisible --nologo --norestore --nolockcheck
+          -env:UserInstallation=file://${PROFILE_DIR}
+          --convert-to "xls:MS Excel 97" --outdir ${OUT_DIR} ${SOURCES}
+  RESULT_VARIABLE result
+  OUTPUT_FILE ${LOG_FILE}
+  ERROR_FILE ${LOG_FILE})
+foreach(output ${OUTPUTS})
+  if(NOT EXISTS ${output})
+    message(FATAL_ERROR "Converting the demo workbooks failed (exit ${result}): ${output} is missing; "
+                        "see ${LOG_FILE}")
+  endif()
+endforeach()
