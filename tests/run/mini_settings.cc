@@ -5,7 +5,7 @@ namespace kalvo::testing {
 void FillTable(MemTable& table, const std::vector<std::string>& columns, const Rows& rows) {
   table.ClearFields();
   for (const auto& column : columns) {
-    table.AddField({column, column == "content" ? FieldType::kBlob : FieldType::kMemo, 0});
+    table.AddField({column, column == "content" ? FieldType::kBlob : FieldType::kString, 0});
   }
   table.Open();
   for (const auto& row : rows) {

@@ -155,7 +155,7 @@ TEST_F(ReportRunTest, CleanQuarterlyRunWritesEverything) {
   EXPECT_EQ(view_.paths[2], out);
   EXPECT_EQ(view_.progress, view_.progress_max);
   EXPECT_EQ(view_.progress_max, 9 + 4 + 10 * 2);
-  EXPECT_EQ(view_.xml_lines.size(), 16u);
+  EXPECT_EQ(view_.xml_lines.size(), 15u);
   EXPECT_EQ(view_.report_lines.size(), 4u);
   EXPECT_FALSE(fs::exists(root_ / "out" / "R.xml$"));
   // Nothing was marked, nothing coloured.
@@ -175,7 +175,7 @@ TEST_F(ReportRunTest, AnnualRunTakesItsOwnRowsAndChecks) {
   EXPECT_EQ(o.log_folder.filename().string().back(), 'G');
   EXPECT_TRUE(HasLine("1. Greška - podaci ne odgovaraju specifikaciji:"));
   EXPECT_TRUE(HasLine("K-G samo godišnji"));
-  EXPECT_TRUE(HasLine("Ukupan broj grešaka:2"));
+  EXPECT_TRUE(HasLine("Ukupan broj grešaka:3"));  // check, schema, placeholder
   EXPECT_TRUE(HasLine("Izvještaj nije ispravan!"));
   EXPECT_TRUE(HasLine("Podaci koje treba provjeriti su u Excelu označeni crvenom bojom!"));
 }
@@ -213,7 +213,7 @@ TEST_F(ReportRunTest, BadValuesAndFailedChecksAreNumberedColouredMarkedAndCommen
   EXPECT_TRUE(HasLine("\tIznos\t-5"));
   EXPECT_TRUE(HasLine("2. Greška - podaci ne odgovaraju specifikaciji:"));
   EXPECT_TRUE(HasLine("K-2 Izloženost najviše 1000"));
-  EXPECT_TRUE(HasLine("Ukupan broj grešaka:4"));
+  EXPECT_TRUE(HasLine("Ukupan broj grešaka:6"));  // 2 values, 2 checks, 2 schema errors
   EXPECT_EQ(ColorOf("Ukupan broj"), kLogRed);
 
   // Colours: the bad cells and the cells of failed checks.
@@ -297,7 +297,9 @@ TEST_P(ReportRunGuardedTest, EndsWithItsMessageAndNothingLater) {
   EXPECT_TRUE(view_.enabled);
   EXPECT_EQ(view_.shown, GetParam().spreadsheets_shown ? 1 : 0);
   EXPECT_FALSE(fs::exists(r.output_path));
-  if (!o.log_folder.empty()) EXPECT_FALSE(fs::exists(o.log_folder / "T-PELORIN.txt"));
+  if (!o.log_folder.empty()) {
+    EXPECT_FALSE(fs::exists(o.log_folder / "T-PELORIN.txt"));
+  }
   EXPECT_TRUE(view_.errors.empty());
 }
 
@@ -305,39 +307,39 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReportRunGuardedTest,
     ::testing::Values(
         GuardedCase{"HiddenSheetBeforeTheWantedOne",
-                    [](ReportRunTest* t, RunRequest&) {
-                      ReportRunGuardedTest::Fin(t)->SetHidden(1, true);
+                    [](ReportRunTest* test, RunRequest&) {
+                      ReportRunGuardedTest::Fin(test)->SetHidden(1, true);
                     },
                     "GREŠKA: Zaštićen/nevidljiv sheet:FINNaslovna", true},
         GuardedCase{"ProtectedSheet",
-                    [](ReportRunTest* t, RunRequest&) {
-                      ReportRunGuardedTest::Fin(t)->SetProtected(2, true);
+                    [](ReportRunTest* test, RunRequest&) {
+                      ReportRunGuardedTest::Fin(test)->SetProtected(2, true);
                     },
                     "GREŠKA: Zaštićen/nevidljiv sheet:FINBilanca", true},
         GuardedCase{"NoTemplateForTheType",
-                    [](ReportRunTest* t, RunRequest&) {
-                      FillTable(ReportRunGuardedTest::Settings(t).kbmMemTable1,
+                    [](ReportRunTest* test, RunRequest&) {
+                      FillTable(ReportRunGuardedTest::Settings(test).kbmMemTable1,
                                 {"filename", "content"}, {{"G-PELORIN.xml", "<a/>"}});
                     },
                     "GREŠKA: Neprepoznat tip izvještaja!", false},
         GuardedCase{"WorkbookThatCannotBeOpened",
-                    [](ReportRunTest* t, RunRequest& r) {
-                      ReportRunGuardedTest::App(t).FailOpen(r.dod_path, "ne mogu");
+                    [](ReportRunTest* test, RunRequest& r) {
+                      ReportRunGuardedTest::App(test).FailOpen(r.dod_path, "ne mogu");
                     },
                     "Greška kod otvaranja Excel-a (DOD.xls):SpreadsheetError:ne mogu", false},
         GuardedCase{"LogFolderCannotBeMade",
-                    [](ReportRunTest* t, RunRequest& r) {
-                      fs::path blocker = ReportRunGuardedTest::Root(t) / "datoteka";
+                    [](ReportRunTest* test, RunRequest& r) {
+                      fs::path blocker = ReportRunGuardedTest::Root(test) / "datoteka";
                       WriteFileBytes(blocker, "x");
                       r.output_path = blocker / "R.xml";
                     },
                     "Provjerite prava pristupa s administratorom!", false},
         GuardedCase{"OutputCannotBeWritten",
-                    [](ReportRunTest* t, RunRequest& r) {
-                      fs::create_directories(ReportRunGuardedTest::Root(t) / "out" / "R.xml$");
+                    [](ReportRunTest* test, RunRequest& r) {
+                      fs::create_directories(ReportRunGuardedTest::Root(test) / "out" / "R.xml$");
                     },
                     "Provjerite prava pristupa s administratorom!", false}),
-    [](const ::testing::TestParamInfo<GuardedCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<GuardedCase>& param) { return param.param.name; });
 
 TEST_F(ReportRunTest, OutputFolderMessagesNameTheFolderAndTheFile) {
   fs::create_directories(root_ / "out" / "R.xml$");
