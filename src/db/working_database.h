@@ -54,6 +54,8 @@ class WorkingDatabase {
  public:
   struct Impl;  // internal
 
+  // Points the engine's lock folder (FIREBIRD_LOCK) at TempFolder()/firebird-lock unless the
+  // environment names one; throws IoError when that folder cannot be made private.
   explicit WorkingDatabase(DatabaseCredentials credentials = {});
   ~WorkingDatabase();  // Disconnects.
 
@@ -82,7 +84,9 @@ class WorkingDatabase {
   // The statement operations. Each needs a connection, sends the text to the engine as it stands
   // (nothing in it is taken for a parameter), and commits by itself unless an InsertBatch of this
   // database has its transaction open, in which case it runs inside that transaction. They never
-  // throw: every error becomes the result and the message.
+  // throw: every error becomes the result and the message. The two checks (and Query) only read:
+  // outside a batch they run in a read-only transaction, and a statement without result columns
+  // is refused unexecuted.
 
   // Executes one statement. True on success; otherwise false and
   // `message` = "Non query failed:DatabaseError : " + the engine's text.

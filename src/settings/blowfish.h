@@ -8,6 +8,7 @@
 #ifndef KALVO_SETTINGS_BLOWFISH_H_
 #define KALVO_SETTINGS_BLOWFISH_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -35,6 +36,11 @@ void BlowfishEncryptBlock(const BlowfishState& state, std::uint32_t& w0, std::ui
 
 // Decrypts one block in place; the inverse of BlowfishEncryptBlock.
 void BlowfishDecryptBlock(const BlowfishState& state, std::uint32_t& w0, std::uint32_t& w1);
+
+// Deciphers `blocks` 8-byte blocks of `data` in place in CBC mode (little-endian words),
+// carrying the chaining value in (c0, c1) from call to call.
+void BlowfishDecipherCbc(const BlowfishState& state, unsigned char* data, std::size_t blocks,
+                         std::uint32_t& c0, std::uint32_t& c1);
 
 namespace blowfish_internal {
 

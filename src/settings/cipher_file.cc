@@ -77,37 +77,6 @@ bool WriteFull(int fd, const unsigned char* data, std::size_t size) {
   return true;
 }
 
-// Deciphers the first `bytes` bytes of `buffer` (whole blocks only; an incomplete last block is
-// left as it stands) in CBC mode, carrying the chaining value in (c0, c1).
-void DecipherCbc(const BlowfishState& state, unsigned char* buffer, std::size_t bytes,
-                 std::uint32_t& c0, std::uint32_t& c1) {
-  std::size_t blocks = bytes / 8;
-  unsigned char* p = buffer;
-  // Two blocks at a time: CBC deciphering of neighbouring blocks is independent.
-  for (; blocks >= 2; blocks -= 2, p += 16) {
-    std::uint32_t x0 = Load32(p), x1 = Load32(p + 4);
-    std::uint32_t y0 = Load32(p + 8), y1 = Load32(p + 12);
-    std::uint32_t a0 = x0, a1 = x1, b0 = y0, b1 = y1;
-    BlowfishDecryptBlock(state, a0, a1);
-    BlowfishDecryptBlock(state, b0, b1);
-    Store32(p, a0 ^ c0);
-    Store32(p + 4, a1 ^ c1);
-    Store32(p + 8, b0 ^ x0);
-    Store32(p + 12, b1 ^ x1);
-    c0 = y0;
-    c1 = y1;
-  }
-  if (blocks == 1) {
-    std::uint32_t x0 = Load32(p), x1 = Load32(p + 4);
-    std::uint32_t w0 = x0, w1 = x1;
-    BlowfishDecryptBlock(state, w0, w1);
-    Store32(p, w0 ^ c0);
-    Store32(p + 4, w1 ^ c1);
-    c0 = x0;
-    c1 = x1;
-  }
-}
-
 // The chunked deciphering shared by the file and the memory forms. `sink(data, size)` receives
 // every deciphered chunk in order; returns L, the plain length.
 template <typename Sink>
@@ -150,7 +119,8 @@ std::int64_t DecipherChunks(const BlowfishState& state, const std::filesystem::p
     if (read < 0) throw IoError("Greška pri čitanju šifrirane datoteke: " + name);
     std::size_t part = chunk + 1 < chunks ? kCipherChunkBytes : z % kCipherChunkBytes;
     if (part > static_cast<std::size_t>(read)) part = static_cast<std::size_t>(read);
-    DecipherCbc(state, buffer.data(), part, c0, c1);
+    // Whole blocks only: an incomplete last block stays as it was read.
+    BlowfishDecipherCbc(state, buffer.data(), part / 8, c0, c1);
     sink(buffer.data(), static_cast<std::size_t>(read));
   }
   return length;
