@@ -24,8 +24,16 @@ done
 
 rm -rf "$out"
 mkdir -p "$out"
-year="$(date +%Y)"
 failed=0
+
+# The demo company's configuration: its institution code and name, and the number format its
+# workbooks are written in (1.234,50).
+cat > "$out/kalvo.ini" <<'INI'
+CompanyName=Kvarner Leasing d.o.o.
+InstitutionCode=4471
+NumberLocale=hr-HR
+INI
+export KALVO_CONFIG="$out/kalvo.ini"
 
 # run NAME EXPECTED_EXIT ARGS...: one kalvo-cli run, its log on the terminal and in NAME.log.
 run() {
@@ -35,8 +43,7 @@ run() {
   echo
   echo "=== $name: kalvo-cli run $*"
   set +e
-  "$bin/kalvo-cli" run "$@" --settings "$bin/kalvo.xmb" --institution 12345 \
-      --company "Demo Leasing d.o.o." --year "$year" --marked-copies "$out/$name/oznaceno" \
+  "$bin/kalvo-cli" run "$@" --settings "$bin/kalvo.xmb" --marked-copies "$out/$name/oznaceno" \
       | tee "$out/$name/kalvo-cli.log"
   local rc="${PIPESTATUS[0]}"
   set -e

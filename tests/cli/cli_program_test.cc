@@ -21,9 +21,11 @@ struct Result {
   std::string out;
 };
 
-// Runs kalvo-cli with `args` (a shell-quoted tail), standard error to `err_file`.
-Result RunCli(const std::string& args, const fs::path& err_file) {
-  const std::string cmd = "'" + (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-cli").string() +
+// Runs kalvo-cli with `args` (a shell-quoted tail), standard error to `err_file`, with the
+// configuration file `config` (KALVO_CONFIG) when given.
+Result RunCli(const std::string& args, const fs::path& err_file, const fs::path& config = {}) {
+  const std::string env = config.empty() ? "" : "KALVO_CONFIG='" + config.string() + "' ";
+  const std::string cmd = env + "'" + (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-cli").string() +
                           "' " + args + " 2>'" + err_file.string() + "'";
   Result r;
   std::FILE* pipe = popen(cmd.c_str(), "r");
@@ -66,13 +68,15 @@ TEST(CliProgramTest, FaultyWorkbooksExit1WithTheRunLogAndMarkedCopies) {
   fs::copy_file(testing::DemoWorkbook("PELORIN-DOD-greske"), dod);
   const std::string fin_bytes = ReadFileBytes(fin);
   const std::string dod_bytes = ReadFileBytes(dod);
+  // The demo workbooks show their numbers the Croatian way.
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
 
   Result r = RunCli("run --type T --period 4 --year 2025 --institution 12345 --fin '" +
                         fin.string() + "' --dod '" + dod.string() + "' --out '" +
                         (root / "out" / "T-PELORIN").string() + "' --settings '" +
                         testing::DemoPackage().string() + "' --marked-copies '" +
                         (root / "copies").string() + "'",
-                    root / "run.err");
+                    root / "run.err", root / "kalvo.ini");
   EXPECT_EQ(r.status, 1) << ReadFileBytes(root / "run.err");
   // Standard output is the run log, plain (not a terminal), one line per log line.
   const std::string expected = testing::StripColors(

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_TRUE(run.LoadSettings(r.package_path, r.package_key));
                      AddBrokenCheck(run.settings());
                    }}),
-    [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<GoldenCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace kalvo
