@@ -137,6 +137,8 @@ int Main(int argc, char** argv) {
     for (int i = 1; i <= book->SheetCount(); ++i) (*sheets)[book->SheetName(i)] = i;
   }
   std::size_t text_bytes = 0;
+  std::vector<std::string> texts;
+  texts.reserve(data.cells.size());
   Spreadsheet* active_book = nullptr;
   std::string active_sheet;
   for (const auto& cell : data.cells) {
@@ -146,7 +148,8 @@ int Main(int argc, char** argv) {
       active_book = book;
       active_sheet = cell.sheet;
     }
-    text_bytes += book->CellText(cell.row, cell.column).size();
+    texts.push_back(book->CellText(cell.row, cell.column));
+    text_bytes += texts.back().size();
   }
   auto t2 = Clock::now();
   WorkingDatabase database;
@@ -159,6 +162,35 @@ int Main(int argc, char** argv) {
     passed += database.RunLineCheck(sql, &rows, &message);
   }
   auto t3 = Clock::now();
+
+  // Beyond the floor: the database work every run must do as well, emptying the two tables and
+  // storing every cell read (ALL_VARS) and every number (VARS) in one transaction.
+  std::string ignored;
+  database.ExecNonQuery("delete from vars", &ignored);
+  database.ExecNonQuery("delete from all_vars", &ignored);
+  int stored_numbers = 0;
+  {
+    std::unique_ptr<InsertBatch> inserts = database.PrepareInserts();
+    inserts->Begin();
+    for (std::size_t i = 0; i < data.cells.size(); ++i) {
+      const BenchCell& cell = data.cells[i];
+      const std::string name = "C" + std::to_string(i);
+      inserts->InsertAllVar({name, "", "", "Decimal_TD18_FD2_POS_Z___5", cell.book, cell.sheet,
+                             cell.row, cell.column, texts[i], "", ""});
+      const std::string& t = texts[i];
+      if (t.find_first_of("0123456789") != std::string::npos &&
+          t.find_first_not_of("0123456789.,-") == std::string::npos) {
+        std::string number;
+        for (char c : t) {
+          if (c == ',') number += '.';
+          else if (c != '.') number += c;
+        }
+        stored_numbers += inserts->InsertVar({name, number, "", "", -1, -1});
+      }
+    }
+    inserts->Commit();
+  }
+  auto t4 = Clock::now();
   database.Disconnect();
 
   const double open_ms = Ms(t0, t1);
@@ -178,6 +210,11 @@ int Main(int argc, char** argv) {
   std::printf("%-44s %10.0f   (%d of %zu passed)\n", "  run the same check queries", checks_ms,
               passed, data.scalar_checks.size() + data.line_checks.size());
   std::printf("%-44s %10.2f   (goal <= 1.50)\n", "ratio whole run / floor", run_ms / floor_ms);
+  const double store_ms = Ms(t3, t4);
+  std::printf("%-44s %10.0f   (%zu + %d rows)\n", "storing the same rows (empty + insert)",
+              store_ms, data.cells.size(), stored_numbers);
+  std::printf("%-44s %10.2f\n", "ratio whole run / (floor + storing)",
+              run_ms / (floor_ms + store_ms));
   std::printf("%-44s %10.1f MiB\n", "peak memory, this process", usage.ru_maxrss / 1024.0);
   std::printf("%-44s %10.1f MiB\n", "peak memory, office (soffice.bin)", OfficePeakMiB());
   std::printf("result of the timed run: %s, %d positions\n",

@@ -138,7 +138,7 @@ BenchData GenerateBenchData(const fs::path& folder, const BenchSize& size) {
   int index = 0;
   for (int s = 1; s <= size.fin_sheets; ++s) {
     Sheet sheet;
-    char sheet_name[8];
+    char sheet_name[16];
     std::snprintf(sheet_name, sizeof sheet_name, "S%02d", s);
     sheet.name = sheet_name;
     sheet.cells[{1, 2}] = "Opis";

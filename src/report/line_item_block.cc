@@ -185,13 +185,13 @@ void ReadLineItemBlock(const LineItemBlock& block, Spreadsheet& dod, PositionCon
                                              context.settings->kbmDtypes, context.number_format);
           VarsRow var{elements[c], result.value, block.node, group_id, row, column};
           if (result.ok) {
-            if (!context.inserts->InsertVar(var) &&
+            if (!InsertVarsRow(*context.inserts, var) &&
                 types[c].log_insert_failures) {
               out.AddLogLine("    " + elements[c] + block.insert_failed, kLogDarkRed);
             }
           } else {
             all.var_msg = result.message;
-            if (result.out_of_range && !context.inserts->InsertVar(var) &&
+            if (result.out_of_range && !InsertVarsRow(*context.inserts, var) &&
                 types[c].log_insert_failures) {
               out.AddLogLine("    " + elements[c] + block.range_failed, kLogDarkRed);
             }

@@ -1,6 +1,7 @@
 #include "report/position_context.h"
 
 #include "common/run_output.h"
+#include "db/working_database.h"
 #include "report/report_assembly.h"
 
 namespace kalvo {
@@ -16,6 +17,20 @@ void ReportValueError(PositionContext& context, const std::string& name,
                      TrimBlanks(descr + " " + cell_text),
                  kLogDarkRed);
   ++context.PositionErrors;
+}
+
+bool InsertVarsRow(InsertBatch& inserts, const VarsRow& row) {
+  const std::string& number = row.var_num;
+  bool digit = false;
+  for (char c : number) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c != '+' && c != '-' && c != '.' && c != 'E' && c != 'e' && c != ' ') {
+      return false;
+    }
+  }
+  if (!digit) return false;
+  return inserts.InsertVar(row);
 }
 
 void LogStoreWarning(PositionContext& context, const std::string& warning) {

@@ -37,6 +37,13 @@ void ReportValueError(PositionContext& context, const std::string& name,
                       const std::string& excelsheet, const std::string& descr,
                       const std::string& cell_text);
 
+struct VarsRow;
+
+// Inserts a VARS row. A value that cannot be a number (empty, or holding any character other than
+// digits, signs, ".", "E"/"e" and blanks) is refused as the database would refuse it, without
+// asking it. Returns whether the row was stored.
+bool InsertVarsRow(InsertBatch& inserts, const VarsRow& row);
+
 // Logs, in dark red, a warning of the database about a text cut or changed to fit its column.
 void LogStoreWarning(PositionContext& context, const std::string& warning);
 

@@ -8,6 +8,21 @@ namespace {
 
 bool HasBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+// `text` with every line break (CR LF, lone CR, lone LF) written as CR LF.
+std::string CrLfBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += "\r\n";
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 // "{name}" with no other brace and no line break inside.
 bool IsSimplePlaceholder(std::string_view s) {
   return s.size() >= 2 && s.front() == '{' && s.back() == '}' &&
@@ -47,8 +62,13 @@ void ReportText::ReplaceAll(std::string_view from, std::string_view to) {
     return;
   }
   Flush();
-  int count = ReplaceAllIn(text_, from, to);
-  if (count > 0 && (HasBreak(to) || HasBreak(from))) text_ = Normalized(text_);
+  if (HasBreak(from)) {
+    if (ReplaceAllIn(text_, from, to) > 0) text_ = Normalized(text_);
+    return;
+  }
+  // The text's breaks are all CR LF and `from` holds none, so giving `to` CR LF breaks keeps the
+  // whole text as a new split and join would make it.
+  ReplaceAllIn(text_, from, HasBreak(to) ? CrLfBreaks(to) : std::string(to));
 }
 
 void ReportText::Flush() const {

@@ -107,12 +107,12 @@ bool ExtractPositions(const std::string& report_type, Spreadsheet& fin, Spreadsh
       value = result.value;
       VarsRow var{nodename, result.value, "", "", -1, -1};
       if (result.ok) {
-        if (!inserts.InsertVar(var)) {
+        if (!InsertVarsRow(inserts, var)) {
           out.AddLogLine("    " + nodename + " Error writing variable", kLogDarkRed);
         }
       } else {
         all.var_msg = result.message;
-        if (result.out_of_range && !inserts.InsertVar(var)) {
+        if (result.out_of_range && !InsertVarsRow(inserts, var)) {
           out.AddLogLine("    " + nodename + " Error writing variable", kLogDarkRed);
         }
         ReportValueError(context, nodename, result.message, excelfilev, excelsheet, descr,
