@@ -28,6 +28,7 @@ TEST(CliViewTest, OneLinePerLogLineColouredOnlyOnRequest) {
     view.SetProgressMaximum(10);
     view.SetProgressPosition(5);
     view.AddLogLine("Izvještaj je ispravan!", kLogGreen);
+    view.ReportError("nešto");  // already in the log: not repeated into a pipe
     view.Finish();
     if (colors) {
       EXPECT_EQ(Captured(out),

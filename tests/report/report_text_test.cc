@@ -44,6 +44,8 @@ TEST(ReportTextTest, ReplacementsActInTheOrderTheyAreMade) {
       {"{a", {{"{a}", "1"}}, "{a"},
       {"<v>{a}</v>", {{"{a}", "p\nq"}}, "<v>p\r\nq</v>"},
       {"{a}{b}", {{"{a}", "1"}, {"1{b}", "z"}}, "z"},                // plain text across values
+      {"x<M/>y", {{"<M/>", "a\rb\r<M/>"}, {"<M/>", "c\n<M/>"}, {"<M/>", ""}},
+       "xa\r\nb\r\nc\r\ny"},                                           // block copies
   };
   for (const auto& c : cases) {
     ReportText report(c.text);

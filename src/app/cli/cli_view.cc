@@ -133,6 +133,9 @@ void CliView::ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) {
 
 void CliView::ReportError(std::string_view message) {
   FlushLine();
+  // The run log on standard output already says what failed; a terminal also gets it on
+  // standard error, a pipe keeps standard error empty.
+  if (!progress_) return;
   ClearProgress();
   std::fprintf(err_, "kalvo-cli: %.*s\n", static_cast<int>(message.size()), message.data());
 }

@@ -18,7 +18,9 @@ namespace kalvo {
 class CliView : public RunView {
  public:
   // `out` gets the log, `err` the progress bar and error reports. `colors`: ANSI colours on the
-  // log; `progress`: draw the progress bar.
+  // log; `progress`: standard error is a terminal: draw the progress bar there and repeat the
+  // general error report (without it standard error stays empty, except for a marked copy that
+  // could not be saved).
   CliView(std::FILE* out, std::FILE* err, bool colors, bool progress,
           std::optional<std::filesystem::path> marked_copies);
 
