@@ -11,6 +11,8 @@
 // bench/run_db_bench.sh runs the workload both ways on the same machine and prints the ratio.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,12 +65,19 @@ std::string Literal(const std::string& text) {
   return out + "'";
 }
 
+// CPU time of the whole process (engine threads included), in milliseconds.
+double ProcessCpuMilliseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
 }
 
-// Prints the phase times in milliseconds: "attach+empty inserts checks".
+// Prints the phase times in milliseconds: "attach+empty inserts checks checks_cpu".
 int Workload(const std::string& path, int positions, int checks) {
   auto start = std::chrono::steady_clock::now();
   WorkingDatabase db;
@@ -91,13 +100,15 @@ int Workload(const std::string& path, int positions, int checks) {
   inserts.reset();
   double insert_ms = MillisecondsSince(start);
   start = std::chrono::steady_clock::now();
+  double cpu_start = ProcessCpuMilliseconds();
   int failed = 0;
   for (int k = 0; k < checks; ++k) {
     if (!db.RunScalarCheck(Check(k, positions), &message)) ++failed;
   }
   double check_ms = MillisecondsSince(start);
+  double check_cpu_ms = ProcessCpuMilliseconds() - cpu_start;
   db.Disconnect();
-  std::printf("%.1f %.1f %.1f\n", open_ms, insert_ms, check_ms);
+  std::printf("%.1f %.1f %.1f %.1f\n", open_ms, insert_ms, check_ms, check_cpu_ms);
   if (failed != 0) {
     std::cerr << failed << " checks failed: " << message << "\n";
     return 1;

@@ -2,12 +2,13 @@
 # Converts every source spreadsheet to Excel 97 (.xls) in one office call and fails when an output
 # is missing; the office's own messages go to LOG_FILE.
 file(MAKE_DIRECTORY ${OUT_DIR} ${PROFILE_DIR})
+string(REPLACE " " "%20" profile_url "file://${PROFILE_DIR}")
 foreach(output ${OUTPUTS})
   file(REMOVE ${output})
 endforeach()
 execute_process(
   COMMAND ${SOFFICE} --headless --invisible --nologo --norestore --nolockcheck
-          -env:UserInstallation=file://${PROFILE_DIR}
+          -env:UserInstallation=${profile_url}
           --convert-to "xls:MS Excel 97" --outdir ${OUT_DIR} ${SOURCES}
   RESULT_VARIABLE result
   OUTPUT_FILE ${LOG_FILE}

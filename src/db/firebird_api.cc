@@ -110,10 +110,14 @@ IAttachment* Attach(ThrowStatusWrapper* status, const std::filesystem::path& pat
   }
 }
 
-ITransaction* StartTransaction(ThrowStatusWrapper* status, IAttachment* attachment) {
-  static const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                       isc_tpb_rec_version, isc_tpb_nowait};
-  return attachment->startTransaction(status, sizeof(kTpb), kTpb);
+ITransaction* StartTransaction(ThrowStatusWrapper* status, IAttachment* attachment,
+                               bool read_only) {
+  static const unsigned char kWrite[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                         isc_tpb_rec_version, isc_tpb_nowait};
+  static const unsigned char kRead[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                        isc_tpb_rec_version, isc_tpb_nowait};
+  return read_only ? attachment->startTransaction(status, sizeof(kRead), kRead)
+                   : attachment->startTransaction(status, sizeof(kWrite), kWrite);
 }
 
 void Release(IReferenceCounted* object) {

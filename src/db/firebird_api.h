@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/errors.h"
+
 namespace kalvo::fb {
 
 // The engine's master interface. The first call points FIREBIRD_LOCK at a private folder under
@@ -54,7 +56,13 @@ class Status {
 
 // Runs `body`; a Firebird::FbException becomes DatabaseError with the engine's text.
 template <typename Body>
-auto Guard(Body&& body) -> decltype(body());
+auto Guard(Body&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const Firebird::FbException& e) {
+    throw DatabaseError(FormatStatus(e.getStatus()));
+  }
+}
 
 // Attaches to an existing database file with user "SYSDBA", the connection character set UTF8
 // and the embedded engine only. Throws FbException.
@@ -62,9 +70,11 @@ Firebird::IAttachment* Attach(Firebird::ThrowStatusWrapper* status,
                               const std::filesystem::path& path, const std::string& password,
                               bool no_forced_writes = false);
 
-// Starts a read-committed, read-write transaction that does not wait for locks.
+// Starts a read-committed transaction that does not wait for locks; a read-only one costs the
+// engine no bookkeeping at its start and end.
 Firebird::ITransaction* StartTransaction(Firebird::ThrowStatusWrapper* status,
-                                         Firebird::IAttachment* attachment);
+                                         Firebird::IAttachment* attachment,
+                                         bool read_only = false);
 
 // Releases interfaces without throwing.
 void Release(Firebird::IReferenceCounted* object);
@@ -136,21 +146,6 @@ class InputMessage {
   std::vector<Slot> fields_;
   std::vector<unsigned char> buffer_;
 };
-
-}  // namespace kalvo::fb
-
-#include "common/errors.h"
-
-namespace kalvo::fb {
-
-template <typename Body>
-auto Guard(Body&& body) -> decltype(body()) {
-  try {
-    return body();
-  } catch (const Firebird::FbException& e) {
-    throw DatabaseError(FormatStatus(e.getStatus()));
-  }
-}
 
 }  // namespace kalvo::fb
 

@@ -1,3 +1,4 @@
+// InsertBatch and WorkingDatabase::PrepareInserts: the run's two prepared insert statements.
 #include <algorithm>
 
 #include "common/errors.h"

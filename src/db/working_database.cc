@@ -44,19 +44,31 @@ std::optional<std::string> AsInt32(const std::string& padded) {
   return text;
 }
 
+// True when an attach failed because the file is no (intact) database, and not because someone
+// holds it.
+bool IsNoDatabase(IStatus* status) {
+  if (fb::HasError(status, isc_already_opened)) return false;  // held by another process
+  for (long code : {isc_bad_db_format, isc_wrong_ods, isc_db_corrupt, isc_bad_checksum,
+                    isc_io_error}) {
+    if (fb::HasError(status, code)) return true;
+  }
+  return false;
+}
+
 // Removes the database file at `path` unless another process holds it: a database the engine
-// can open is dropped through it, a file the engine cannot read as a database is unlinked.
-// (Linux lets a held file be unlinked; its holder would lose it silently.) Errors are ignored;
-// the caller looks whether the file is gone.
+// can open is dropped through it, a file the engine cannot read as a database is unlinked; any
+// other failure leaves the file alone. (Linux lets a held file be unlinked; its holder would
+// lose it silently.) Errors are ignored; the caller looks whether the file is gone.
 void RemoveOldDatabase(const std::filesystem::path& path, const std::string& password) {
   fb::Status status;
   IAttachment* attachment = nullptr;
   try {
     attachment = fb::Attach(status.get(), path, password);
   } catch (const FbException& e) {
-    if (fb::HasError(e.getStatus(), isc_already_opened)) return;  // held by another process
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
+    if (IsNoDatabase(e.getStatus())) {
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
+    }
     return;
   } catch (const std::exception&) {
     return;

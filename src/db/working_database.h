@@ -54,6 +54,8 @@ class WorkingDatabase {
  public:
   struct Impl;  // internal
 
+  // Points the engine's lock folder (FIREBIRD_LOCK) at TempFolder()/firebird-lock unless the
+  // environment names one; throws IoError when that folder cannot be made private.
   explicit WorkingDatabase(DatabaseCredentials credentials = {});
   ~WorkingDatabase();  // Disconnects.
 
@@ -82,7 +84,9 @@ class WorkingDatabase {
   // The statement operations. Each needs a connection, sends the text to the engine as it stands
   // (nothing in it is taken for a parameter), and commits by itself unless an InsertBatch of this
   // database has its transaction open, in which case it runs inside that transaction. They never
-  // throw: every error becomes the result and the message.
+  // throw: every error becomes the result and the message. The two checks (and Query) only read:
+  // outside a batch they run in a read-only transaction, and a statement without result columns
+  // is refused unexecuted.
 
   // Executes one statement. True on success; otherwise false and
   // `message` = "Non query failed:DatabaseError : " + the engine's text.
@@ -97,8 +101,9 @@ class WorkingDatabase {
   // A line check: true when the query returns no rows (message cleared). Otherwise false,
   // "Greška - podaci ne odgovaraju specifikaciji:", and the first column of every row that reads
   // as a 32-bit decimal integer (blanks around it allowed) is appended to `rows` without the
-  // blanks, in row order (other rows add nothing). An error: false and "Query failed:DatabaseError : " + the engine's text (no query
-  // text); rows gathered before the error stay in `rows`.
+  // blanks, in row order (other rows add nothing). An error: false and
+  // "Query failed:DatabaseError : " + the engine's text (no query text); rows gathered before the
+  // error stay in `rows`.
   bool RunLineCheck(const std::string& sql, std::vector<std::string>* rows, std::string* message);
 
   // Runs a query with `params` bound in order to its "?" markers (each passed as text; the engine

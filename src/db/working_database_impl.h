@@ -29,15 +29,15 @@ struct WorkingDatabase::Impl {
   }
 
   // Runs `body` with the batch transaction when one is open, else with a transaction of its own
-  // that is committed after it (rolled back on error).
+  // (read-only when asked) that is committed after it (rolled back on error).
   template <typename Body>
-  void InTransaction(Firebird::ThrowStatusWrapper* status, Body&& body) {
+  void InTransaction(Firebird::ThrowStatusWrapper* status, Body&& body, bool read_only = false) {
     Firebird::IAttachment* att = Require();
     if (batch_transaction != nullptr) {
       body(att, batch_transaction);
       return;
     }
-    Firebird::ITransaction* transaction = fb::StartTransaction(status, att);
+    Firebird::ITransaction* transaction = fb::StartTransaction(status, att, read_only);
     try {
       body(att, transaction);
       transaction->commit(status);  // releases it
@@ -47,32 +47,37 @@ struct WorkingDatabase::Impl {
     }
   }
 
-  // Prepares `sql`, binds `params` and calls `row(rows, status, attachment, transaction)` for every row
-  // until it returns false. Throws DatabaseError.
-  // `columns`, when given, receives the column names even when there is no row.
+  // Prepares `sql`, binds `params` and calls `row(rows, status, attachment, transaction)` for
+  // every row until it returns false; `columns`, when given, receives the column names even when
+  // there is no row. Outside a batch it reads in a read-only transaction of its own (the checks
+  // and listings only read). Throws DatabaseError.
   template <typename RowFn>
   void ForEachRow(const std::string& sql, const std::vector<std::string>& params, RowFn&& row,
                   std::vector<std::string>* columns = nullptr) {
     fb::Status status;
     fb::Guard([&] {
-      InTransaction(status.get(), [&](Firebird::IAttachment* att, Firebird::ITransaction* transaction) {
-        Firebird::IStatement* statement =
-            att->prepare(status.get(), transaction, static_cast<unsigned>(sql.size()),
-                         sql.c_str(), kDialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        try {
-          RunCursor(status.get(), att, transaction, statement, params, row, columns);
-          statement->free(status.get());  // releases it
-        } catch (...) {
-          fb::Release(statement);
-          throw;
-        }
-      });
+      InTransaction(
+          status.get(),
+          [&](Firebird::IAttachment* att, Firebird::ITransaction* transaction) {
+            Firebird::IStatement* statement = att->prepare(
+                status.get(), transaction, static_cast<unsigned>(sql.size()), sql.c_str(),
+                kDialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+            try {
+              RunCursor(status.get(), att, transaction, statement, params, row, columns);
+              statement->free(status.get());  // releases it
+            } catch (...) {
+              fb::Release(statement);
+              throw;
+            }
+          },
+          /*read_only=*/true);
     });
   }
 
   template <typename RowFn>
-  static void RunCursor(Firebird::ThrowStatusWrapper* status, Firebird::IAttachment* att, Firebird::ITransaction* transaction,
-                        Firebird::IStatement* statement, const std::vector<std::string>& params,
+  static void RunCursor(Firebird::ThrowStatusWrapper* status, Firebird::IAttachment* att,
+                        Firebird::ITransaction* transaction, Firebird::IStatement* statement,
+                        const std::vector<std::string>& params,
                         RowFn& row, std::vector<std::string>* columns) {
     fb::TextRows rows(status, statement);
     if (rows.columns().empty()) throw DatabaseError("Naredba ne vraća redove.");

@@ -8,12 +8,26 @@
 #ifndef KALVO_SETTINGS_BLOWFISH_H_
 #define KALVO_SETTINGS_BLOWFISH_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace kalvo {
 
 // Start value of both halves in the key expansion; part of the package format.
+// The data words of a block are little-endian: W0 from bytes 0..3, W1 from bytes 4..7.
+inline std::uint32_t LoadWordLe(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+inline void StoreWordLe(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
+}
+
 inline constexpr std::uint32_t kKeyExpansionStart = 0x9E3779B9u;
 
 // Longest key in bytes; a longer key is cut to this length.
@@ -35,6 +49,11 @@ void BlowfishEncryptBlock(const BlowfishState& state, std::uint32_t& w0, std::ui
 
 // Decrypts one block in place; the inverse of BlowfishEncryptBlock.
 void BlowfishDecryptBlock(const BlowfishState& state, std::uint32_t& w0, std::uint32_t& w1);
+
+// Deciphers `blocks` 8-byte blocks of `data` in place in CBC mode (little-endian words),
+// carrying the chaining value in (c0, c1) from call to call.
+void BlowfishDecipherCbc(const BlowfishState& state, unsigned char* data, std::size_t blocks,
+                         std::uint32_t& c0, std::uint32_t& c1);
 
 namespace blowfish_internal {
 

@@ -15,18 +15,6 @@
 namespace kalvo {
 namespace {
 
-inline std::uint32_t Load32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-inline void Store32(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
-
 std::string PathText(const std::filesystem::path& path) { return path.string(); }
 
 // A file descriptor closed on scope exit.
@@ -77,37 +65,6 @@ bool WriteFull(int fd, const unsigned char* data, std::size_t size) {
   return true;
 }
 
-// Deciphers the first `bytes` bytes of `buffer` (whole blocks only; an incomplete last block is
-// left as it stands) in CBC mode, carrying the chaining value in (c0, c1).
-void DecipherCbc(const BlowfishState& state, unsigned char* buffer, std::size_t bytes,
-                 std::uint32_t& c0, std::uint32_t& c1) {
-  std::size_t blocks = bytes / 8;
-  unsigned char* p = buffer;
-  // Two blocks at a time: CBC deciphering of neighbouring blocks is independent.
-  for (; blocks >= 2; blocks -= 2, p += 16) {
-    std::uint32_t x0 = Load32(p), x1 = Load32(p + 4);
-    std::uint32_t y0 = Load32(p + 8), y1 = Load32(p + 12);
-    std::uint32_t a0 = x0, a1 = x1, b0 = y0, b1 = y1;
-    BlowfishDecryptBlock(state, a0, a1);
-    BlowfishDecryptBlock(state, b0, b1);
-    Store32(p, a0 ^ c0);
-    Store32(p + 4, a1 ^ c1);
-    Store32(p + 8, b0 ^ x0);
-    Store32(p + 12, b1 ^ x1);
-    c0 = y0;
-    c1 = y1;
-  }
-  if (blocks == 1) {
-    std::uint32_t x0 = Load32(p), x1 = Load32(p + 4);
-    std::uint32_t w0 = x0, w1 = x1;
-    BlowfishDecryptBlock(state, w0, w1);
-    Store32(p, w0 ^ c0);
-    Store32(p + 4, w1 ^ c1);
-    c0 = x0;
-    c1 = x1;
-  }
-}
-
 // The chunked deciphering shared by the file and the memory forms. `sink(data, size)` receives
 // every deciphered chunk in order; returns L, the plain length.
 template <typename Sink>
@@ -136,8 +93,8 @@ std::int64_t DecipherChunks(const BlowfishState& state, const std::filesystem::p
       static_cast<ssize_t>(sizeof trailer)) {
     throw IoError("Greška pri čitanju šifrirane datoteke: " + name);
   }
-  std::uint32_t c0 = Load32(trailer), c1 = Load32(trailer + 4);
-  const std::int64_t length = static_cast<std::int32_t>(Load32(trailer + 12));
+  std::uint32_t c0 = LoadWordLe(trailer), c1 = LoadWordLe(trailer + 4);
+  const std::int64_t length = static_cast<std::int32_t>(LoadWordLe(trailer + 12));
   if (length < 0 || static_cast<std::uint64_t>(length) > z - kCipherTrailerBytes) {
     throw IoError("Neispravna duljina podataka (" + std::to_string(length) +
                   ") u šifriranoj datoteci: " + name);
@@ -150,7 +107,8 @@ std::int64_t DecipherChunks(const BlowfishState& state, const std::filesystem::p
     if (read < 0) throw IoError("Greška pri čitanju šifrirane datoteke: " + name);
     std::size_t part = chunk + 1 < chunks ? kCipherChunkBytes : z % kCipherChunkBytes;
     if (part > static_cast<std::size_t>(read)) part = static_cast<std::size_t>(read);
-    DecipherCbc(state, buffer.data(), part, c0, c1);
+    // Whole blocks only: an incomplete last block stays as it was read.
+    BlowfishDecipherCbc(state, buffer.data(), part / 8, c0, c1);
     sink(buffer.data(), static_cast<std::size_t>(read));
   }
   return length;
@@ -209,21 +167,21 @@ std::string EncipherBytesWith(const BlowfishState& state, std::string_view plain
   std::memcpy(p, plain.data(), plain.size());
   std::uint32_t c0 = iv0, c1 = iv1;
   for (std::size_t i = 0; i < n; i += 8) {
-    std::uint32_t w0 = Load32(p + i) ^ c0, w1 = Load32(p + i + 4) ^ c1;
+    std::uint32_t w0 = LoadWordLe(p + i) ^ c0, w1 = LoadWordLe(p + i + 4) ^ c1;
     BlowfishEncryptBlock(state, w0, w1);
-    Store32(p + i, w0);
-    Store32(p + i + 4, w1);
+    StoreWordLe(p + i, w0);
+    StoreWordLe(p + i + 4, w1);
     c0 = w0;
     c1 = w1;
   }
   unsigned char* t = p + n;
-  Store32(t, iv0);
-  Store32(t + 4, iv1);
+  StoreWordLe(t, iv0);
+  StoreWordLe(t + 4, iv1);
   t[8] = 0;
   for (std::size_t i = 0; i < 3 && i < extension.size(); ++i) {
     t[9 + i] = static_cast<unsigned char>(extension[i]);
   }
-  Store32(t + 12, static_cast<std::uint32_t>(plain.size()));
+  StoreWordLe(t + 12, static_cast<std::uint32_t>(plain.size()));
   return out;
 }
 

@@ -25,6 +25,10 @@ constexpr std::array<SettingsTableRow, 7> kTableRows{{
     {"remove.mem", &SettingsTables::kbmRemove, &SettingsTables::xmlRemove, "Postavke 9"},
 }};
 
+constexpr char kInvalidStream[] = "Invalid Stream";
+constexpr char kNotDeciphered[] =
+    " (paket postavki nije dešifriran: pogrešan ključ PackageKey ili oštećen paket)";
+
 // Overwrites a buffer that held plain settings before it is released.
 void WipeMemory(std::string& bytes) {
   volatile char* p = bytes.data();
@@ -79,6 +83,14 @@ PackageLoadResult LoadSettingsPackage(std::string_view key, const std::filesyste
     observer.AppendLogText(".", kLogBlack);
     try {
       tables.XMLDataset1.LoadPacketFromStream(plain);
+    } catch (const PacketError& e) {
+      WipeMemory(plain);
+      // Bytes that do not even begin like a packet: the key is not the package's (it is a
+      // setting) or the file is damaged. Say so after the loader's own message.
+      if (std::string_view(e.what()) == kInvalidStream) {
+        throw PacketError(std::string(kInvalidStream) + kNotDeciphered);
+      }
+      throw;
     } catch (...) {
       WipeMemory(plain);
       throw;

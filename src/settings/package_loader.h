@@ -42,10 +42,11 @@ struct PackageLoadResult {
 // "." once the package is deciphered, loads the container, then each settings table whose row
 // exists (showing its status text), and appends "OK". When the package cannot be read or
 // deciphered or the container is not a valid packet: appends "Greška" + the message in dark red,
-// enables the controls, leaves the tables unloaded and returns failure. An error while unpacking
-// or loading a settings table is not caught: the tables are cleared again (so a later call tries
-// anew and nothing half-loaded counts as loaded), the controls are enabled, and the error
-// propagates to the caller. The loaders let `observer` process messages while they work.
+// enables the controls, leaves the tables unloaded and returns failure (bytes that do not begin
+// like a packet, as a wrong key gives, add a hint to the loader's "Invalid Stream"). An error
+// while unpacking or loading a settings table is not caught: the tables are cleared again (so a
+// later call tries anew and nothing half-loaded counts as loaded), the controls are enabled, and
+// the error propagates to the caller. The loaders let `observer` process messages while they work.
 PackageLoadResult LoadSettingsPackage(std::string_view key, const std::filesystem::path& package,
                                       SettingsTables& tables, LoadObserver& observer);
 

@@ -186,32 +186,52 @@ ConversionSettings DefaultPacketSettings(const ConversionSettings& current) {
   return s;
 }
 
+namespace {
+
+// Packet type names and their column types. The first name of a type is its own name.
+constexpr std::pair<std::string_view, FieldType> kTypeNames[] = {
+    {"string", FieldType::kString},         {"fixedchar", FieldType::kFixedChar},
+    {"widestring", FieldType::kWideString}, {"memo", FieldType::kMemo},
+    {"fmtmemo", FieldType::kFmtMemo},       {"smallint", FieldType::kSmallint},
+    {"integer", FieldType::kInteger},       {"word", FieldType::kWord},
+    {"largeint", FieldType::kLargeint},     {"autoinc", FieldType::kAutoInc},
+    {"boolean", FieldType::kBoolean},       {"float", FieldType::kFloat},
+    {"currency", FieldType::kCurrency},     {"bcd", FieldType::kBCD},
+    {"date", FieldType::kDate},             {"time", FieldType::kTime},
+    {"datetime", FieldType::kDateTime},     {"timestamp", FieldType::kDateTime},
+    {"bytes", FieldType::kBytes},           {"varbytes", FieldType::kVarBytes},
+    {"blob", FieldType::kBlob},             {"orablob", FieldType::kBlob},
+    {"oraclob", FieldType::kBlob},          {"graphic", FieldType::kGraphic},
+    {"typedbinary", FieldType::kTypedBinary}, {"paradoxole", FieldType::kParadoxOle},
+    {"dbaseole", FieldType::kDBaseOle},     {"cursor", FieldType::kCursor},
+    {"adt", FieldType::kADT},               {"array", FieldType::kArray},
+    {"reference", FieldType::kReference},   {"dataset", FieldType::kDataSet},
+    {"fmtbcd", FieldType::kString},         {"guid", FieldType::kString},
+    {"idispatch", FieldType::kString},      {"interface", FieldType::kString},
+    {"variant", FieldType::kString},        {"unknown", FieldType::kString},
+};
+
+}  // namespace
+
+bool IsPacketTypeName(std::string_view name) {
+  for (const auto& [type_name, type] : kTypeNames) {
+    if (type_name == name) return true;
+  }
+  return false;
+}
+
 FieldType FieldTypeFromName(std::string_view name) {
-  static const std::pair<std::string_view, FieldType> kTypes[] = {
-      {"string", FieldType::kString},         {"fixedchar", FieldType::kFixedChar},
-      {"widestring", FieldType::kWideString}, {"memo", FieldType::kMemo},
-      {"fmtmemo", FieldType::kFmtMemo},       {"smallint", FieldType::kSmallint},
-      {"integer", FieldType::kInteger},       {"word", FieldType::kWord},
-      {"largeint", FieldType::kLargeint},     {"autoinc", FieldType::kAutoInc},
-      {"boolean", FieldType::kBoolean},       {"float", FieldType::kFloat},
-      {"currency", FieldType::kCurrency},     {"bcd", FieldType::kBCD},
-      {"date", FieldType::kDate},             {"time", FieldType::kTime},
-      {"datetime", FieldType::kDateTime},     {"timestamp", FieldType::kDateTime},
-      {"bytes", FieldType::kBytes},           {"varbytes", FieldType::kVarBytes},
-      {"blob", FieldType::kBlob},             {"orablob", FieldType::kBlob},
-      {"oraclob", FieldType::kBlob},          {"graphic", FieldType::kGraphic},
-      {"typedbinary", FieldType::kTypedBinary}, {"paradoxole", FieldType::kParadoxOle},
-      {"dbaseole", FieldType::kDBaseOle},     {"cursor", FieldType::kCursor},
-      {"adt", FieldType::kADT},               {"array", FieldType::kArray},
-      {"reference", FieldType::kReference},   {"dataset", FieldType::kDataSet},
-      {"fmtbcd", FieldType::kString},         {"guid", FieldType::kString},
-      {"idispatch", FieldType::kString},      {"interface", FieldType::kString},
-      {"variant", FieldType::kString},        {"unknown", FieldType::kString},
-  };
-  for (const auto& [type_name, type] : kTypes) {
+  for (const auto& [type_name, type] : kTypeNames) {
     if (type_name == name) return type;
   }
   return FieldType::kString;
+}
+
+std::string_view PacketTypeName(FieldType type) {
+  for (const auto& [type_name, entry_type] : kTypeNames) {
+    if (entry_type == type) return type_name;
+  }
+  return "string";
 }
 
 void AppendDecodedEntities(std::string_view text, bool ignore_semicolons, std::string& out) {

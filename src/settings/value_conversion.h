@@ -46,6 +46,12 @@ ConversionSettings DefaultPacketSettings(const ConversionSettings& current);
 // The column type of a packet "datatype" name, compared exactly; unknown names give kString.
 FieldType FieldTypeFromName(std::string_view name);
 
+// True when `name` is one of the packet type names (exactly, lower case).
+bool IsPacketTypeName(std::string_view name);
+
+// The packet type name a writer gives a column of this type.
+std::string_view PacketTypeName(FieldType type);
+
 // Decodes the five entity references &amp; &apos; &gt; &lt; &quot; (names in any letter case).
 // With `ignore_semicolons` a reference has no closing semicolon (a ';' after it stays a
 // character); otherwise the ';' is required. Throws PacketError "Invalid Escaped AnsiString" for

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <set>
 
 #include "common/errors.h"
 #include "settings/cipher_file.h"
 #include "settings/package_loader.h"
+#include "settings/value_conversion.h"
 #include "text/text_file.h"
 #include "text/win1250.h"
 #include "tools/csv.h"
@@ -51,51 +51,19 @@ std::string FirstUnfitCharacter(std::string_view utf8) {
   return "tekst nije u kodnoj stranici Windows-1250";
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-bool IsWholeNumber(std::string_view text) {
-  text = TrimBlanks(text);
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
-  if (text.empty()) return false;
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool IsDecimalNumber(std::string_view text) {
-  std::string s(TrimBlanks(text));
-  std::replace(s.begin(), s.end(), ',', '.');
-  if (s.empty()) return false;
-  char* end = nullptr;
-  std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size();
-}
-
-bool IsBoolean(std::string_view text) {
-  auto prefix_of = [&](std::string_view word) {
-    if (text.empty() || text.size() > word.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-      char c = text[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != word[i]) return false;
-    }
-    return true;
-  };
-  return prefix_of("true") || prefix_of("false");
-}
-
-// Checks a (non-empty) value against its column type; the error text, or "" when it fits.
-std::string TypeProblem(FieldType type, std::string_view value) {
-  if (IsIntegerType(type) && !IsWholeNumber(value)) {
-    return "\"" + std::string(value) + "\" nije cijeli broj";
-  }
-  if ((type == FieldType::kFloat || type == FieldType::kCurrency) && !IsDecimalNumber(value)) {
-    return "\"" + std::string(value) + "\" nije decimalni broj";
-  }
-  if (type == FieldType::kBoolean && !IsBoolean(value)) {
-    return "\"" + std::string(value) + "\" nije logička vrijednost (True/False)";
+// Checks a (non-empty) value of a number or Boolean column with the loader's own conversion; the
+// error text, or "" when the loader will take it. Number separators do not depend on the
+// reader's settings ("," and "." both serve), so the default settings decide as any would.
+// Dates and times depend on the reader's settings and are left to the load.
+std::string TypeProblem(const PacketColumn& column, FieldType type, std::string_view value) {
+  bool number = IsIntegerType(type) || type == FieldType::kFloat ||
+                type == FieldType::kCurrency || type == FieldType::kBoolean;
+  if (!number) return "";
+  try {
+    ConvertPacketValue({column.name, type, column.size, false}, value, ConversionSettings{},
+                       /*ignore_semicolons=*/true);
+  } catch (const Error& e) {
+    return std::string("vrijednost se ne može učitati: ") + e.what();
   }
   return "";
 }
@@ -166,7 +134,7 @@ std::string TablePacketFromCsv(std::string_view csv, std::string_view source,
     PacketRow row;
     for (size_t c = 0; c < columns.size(); ++c) {
       const std::string& value = record[c];
-      FieldType type = PacketFieldType(columns[c].datatype);
+      FieldType type = FieldTypeFromName(columns[c].datatype);
       if (!FitsWin1250(value)) FailAt(source, number, columns[c].name, FirstUnfitCharacter(value));
       if (value.empty()) {
         if (IsTextType(type) || IsBinaryType(type)) {
@@ -176,7 +144,7 @@ std::string TablePacketFromCsv(std::string_view csv, std::string_view source,
         }
         continue;
       }
-      std::string problem = TypeProblem(type, value);
+      std::string problem = TypeProblem(columns[c], type, value);
       if (!problem.empty()) FailAt(source, number, columns[c].name, problem);
       if (IsTextType(type) && columns[c].size > 0 &&
           Utf8Length(value) > static_cast<size_t>(columns[c].size)) {

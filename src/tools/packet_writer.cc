@@ -1,6 +1,5 @@
 #include "tools/packet_writer.h"
 
-#include <array>
 #include <chrono>
 #include <ctime>
 #include <utility>
@@ -10,28 +9,6 @@
 
 namespace kalvo {
 namespace {
-
-constexpr std::array<std::pair<std::string_view, FieldType>, 38> kTypeNames{{
-    {"string", FieldType::kString},         {"fixedchar", FieldType::kFixedChar},
-    {"widestring", FieldType::kWideString}, {"memo", FieldType::kMemo},
-    {"fmtmemo", FieldType::kFmtMemo},       {"smallint", FieldType::kSmallint},
-    {"integer", FieldType::kInteger},       {"word", FieldType::kWord},
-    {"largeint", FieldType::kLargeint},     {"autoinc", FieldType::kAutoInc},
-    {"boolean", FieldType::kBoolean},       {"float", FieldType::kFloat},
-    {"currency", FieldType::kCurrency},     {"bcd", FieldType::kBCD},
-    {"date", FieldType::kDate},             {"time", FieldType::kTime},
-    {"datetime", FieldType::kDateTime},     {"timestamp", FieldType::kDateTime},
-    {"bytes", FieldType::kBytes},           {"varbytes", FieldType::kVarBytes},
-    {"blob", FieldType::kBlob},             {"orablob", FieldType::kBlob},
-    {"oraclob", FieldType::kBlob},          {"graphic", FieldType::kGraphic},
-    {"typedbinary", FieldType::kTypedBinary}, {"paradoxole", FieldType::kParadoxOle},
-    {"dbaseole", FieldType::kDBaseOle},     {"cursor", FieldType::kCursor},
-    {"adt", FieldType::kADT},               {"array", FieldType::kArray},
-    {"reference", FieldType::kReference},   {"dataset", FieldType::kDataSet},
-    {"fmtbcd", FieldType::kString},         {"guid", FieldType::kString},
-    {"idispatch", FieldType::kString},      {"interface", FieldType::kString},
-    {"variant", FieldType::kString},        {"unknown", FieldType::kString},
-}};
 
 // Values of text columns up to this many bytes, on one line, go in the "value" form.
 constexpr size_t kLongValue = 200;
@@ -55,27 +32,6 @@ std::string NameBytes(std::string_view utf8) {
 }
 
 }  // namespace
-
-bool IsPacketTypeName(std::string_view name) {
-  for (const auto& entry : kTypeNames) {
-    if (entry.first == name) return true;
-  }
-  return false;
-}
-
-FieldType PacketFieldType(std::string_view name) {
-  for (const auto& entry : kTypeNames) {
-    if (entry.first == name) return entry.second;
-  }
-  return FieldType::kString;
-}
-
-std::string_view PacketTypeName(FieldType type) {
-  for (const auto& entry : kTypeNames) {
-    if (entry.second == type) return entry.first;  // the first name of a type is its own
-  }
-  return "string";
-}
 
 std::string Base64Encode(std::string_view bytes) {
   static constexpr char kAlphabet[] =
@@ -135,7 +91,7 @@ std::string WritePacket(const std::vector<PacketColumn>& columns,
   std::vector<FieldType> types;
   for (const PacketColumn& column : columns) {
     names.push_back(EncodeEntities(NameBytes(column.name)));
-    types.push_back(PacketFieldType(column.datatype));
+    types.push_back(FieldTypeFromName(column.datatype));
   }
 
   std::string out;

@@ -11,15 +11,9 @@
 #include <vector>
 
 #include "settings/mem_table.h"
+#include "settings/value_conversion.h"
 
 namespace kalvo {
-
-// The packet type names a column may be declared with, as the loader knows them.
-bool IsPacketTypeName(std::string_view name);
-// The loader's column type of a packet type name (unknown names give kString).
-FieldType PacketFieldType(std::string_view name);
-// The packet type name that declares a column type.
-std::string_view PacketTypeName(FieldType type);
 
 struct PacketColumn {
   std::string name;       // UTF-8

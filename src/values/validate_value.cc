@@ -8,7 +8,7 @@
 #include "values/number_form.h"
 #include "values/number_text.h"
 #include "values/oib.h"
-#include "values/xml_escape.h"
+#include "text/xml_escape.h"
 
 namespace kalvo {
 namespace {

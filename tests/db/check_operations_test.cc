@@ -27,6 +27,16 @@ class CheckOperationsTest : public WorkingDatabaseTest {
 };
 
 TEST_F(CheckOperationsTest, ProceduresSumAndGiveNullForMissingPositions) {
+  // On the program's connection the procedures find their rows through the index on VAR_ID,
+  // not by reading the whole table.
+  EXPECT_EQ(Scalar("select var_num from get_val('AOP001')"), "1234.5");
+  EXPECT_EQ(Scalar("select coalesce(sum(s.mon$record_seq_reads), 0) || '/' || "
+                   "coalesce(sum(s.mon$record_idx_reads), 0) from mon$table_stats t "
+                   "join mon$record_stats s on s.mon$stat_id = t.mon$record_stat_id "
+                   "join mon$attachments a on a.mon$stat_id = t.mon$stat_id "
+                   "where t.mon$table_name = 'VARS' "
+                   "and a.mon$attachment_id = current_connection"),
+            "0/1");
   EXPECT_EQ(Scalar("select var_num from get_val('AOP001')"), "1234.5");
   EXPECT_EQ(Scalar("select var_num from get_val('AOP002')"), "-2468.9999");
   EXPECT_EQ(Scalar("select var_num from get_val('VI_IZNOS')"), "70.25");

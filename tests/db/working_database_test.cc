@@ -175,13 +175,17 @@ TEST_F(WorkingDatabaseTest, ADatabaseHeldByAnotherProcessIsLeftIntact) {
 }
 
 TEST(WorkingDatabaseCreation, AFileThatIsNoDatabaseIsReplaced) {
-  auto path = FreshTestFolder() / "kalvo.fdb";
-  std::ofstream(path) << "not a database";
-  WorkingDatabase db;
-  std::string message;
-  ASSERT_TRUE(db.CreateWorkingDatabase(path, &message)) << message;
-  db.Connect(path);
-  EXPECT_EQ(db.Query("select count(*) from all_vars").rows[0][0], "0");
+  // A short text file, an empty file, and a page of bytes that is no database header.
+  const std::string contents[] = {"not a database", "", std::string(8192, '\x5a')};
+  for (const std::string& content : contents) {
+    auto path = FreshTestFolder() / "kalvo.fdb";
+    std::ofstream(path, std::ios::binary) << content;
+    WorkingDatabase db;
+    std::string message;
+    ASSERT_TRUE(db.CreateWorkingDatabase(path, &message)) << message;
+    db.Connect(path);
+    EXPECT_EQ(db.Query("select count(*) from all_vars").rows[0][0], "0");
+  }
 }
 
 TEST(WorkingDatabaseCreation, AFailingCreateStatementGivesItsMessage) {

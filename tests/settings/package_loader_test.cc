@@ -161,6 +161,9 @@ TEST_F(PackageLoaderTest, WrongKeyFailsAndALaterCallTriesAgain) {
   PackageLoadResult result = LoadSettingsPackage("pogresan", package, tables_, observer_);
 
   EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.message,
+            "Invalid Stream (paket postavki nije dešifriran: pogrešan ključ PackageKey ili "
+            "oštećen paket)");
   EXPECT_THAT(observer_.events, ElementsAre("status:Postavke 1", "append:0:.",
                                             "append:128:Greška" + result.message, "enable:1"));
   EXPECT_FALSE(tables_.loaded());
@@ -168,6 +171,33 @@ TEST_F(PackageLoaderTest, WrongKeyFailsAndALaterCallTriesAgain) {
   observer_.events.clear();
   ASSERT_TRUE(LoadSettingsPackage(kTestKey, package, tables_, observer_).ok);
   EXPECT_EQ(observer_.events.back(), "append:0:OK");
+}
+
+TEST_F(PackageLoaderTest, ContainerThatIsNoValidPacketFailsAndStaysUnloaded) {
+  fs::path package = testing::ScratchFolder(Name()) / "kalvo.xmb";
+  std::string good = WritePacket({{"filename", "string", 255}, {"content", "blob", 0}},
+                                 {{std::string("a"), std::string("x")}}, {});
+  std::string miscounted = good;
+  miscounted.replace(miscounted.find("count=\"1\">\r\n<row>"), 9, "count=\"5\"");
+  struct Case {
+    std::string plain;
+    std::string message;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?>\r\n<nothing/>\r\n", "Datapacket not found"},
+      {"", "Invalid Stream (paket postavki nije dešifriran"},
+      // The loader opens the container before it finds the wrong count.
+      {miscounted, "Incorrect Record Count Received"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(package, EncipherBytes(kTestKey, c.plain, 7, 8));
+    observer_.events.clear();
+    PackageLoadResult result = LoadSettingsPackage(kTestKey, package, tables_, observer_);
+    EXPECT_FALSE(result.ok) << c.message;
+    EXPECT_THAT(result.message, StartsWith(c.message));
+    EXPECT_THAT(observer_.events, ElementsAre("status:Postavke 1", "append:0:.",
+                                              "append:128:Greška" + result.message, "enable:1"));
+    EXPECT_FALSE(tables_.loaded()) << c.message;
+  }
 }
 
 TEST_F(PackageLoaderTest, ContainerWithoutRemoveTableLoadsTheOthers) {

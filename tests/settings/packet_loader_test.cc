@@ -332,6 +332,15 @@ TEST(PacketLoaderTest, Version22SettingsApplyOnlyDuringTheLoad) {
   EXPECT_EQ(loader.UpdateByFieldNames(), "code");
   EXPECT_EQ(Dump(table), "a|2.5|46380\nb|NULL|NULL\n");
   EXPECT_EQ(loader.ApplicationSettings(), before);
+  // The packet's decimal comma applied only during its load: a range in the application's
+  // settings reads with a point again.
+  const std::string range_columns = "<fielddef name=\"x\" datatype=\"float\" minvalue=\"0,5\"/>";
+  EXPECT_EQ(LoadError(loader, Packet(good + Metadata(range_columns), "2.2")), "");
+  EXPECT_EQ(LoadError(loader, Packet(Metadata(range_columns))),
+            "'0,5' is not a valid floating point value");
+  EXPECT_EQ(LoadError(loader, Packet(Metadata("<fielddef name=\"x\" datatype=\"float\" "
+                                              "minvalue=\"0.5\"/>"))),
+            "");
   // Those two stay for later loads through this loader.
   EXPECT_EQ(LoadError(loader, TwoColumnPacket("<row><field name=\"code\" value=\"c\"/></row>")),
             "Field name: code does not exist in the dataset");

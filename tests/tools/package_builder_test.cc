@@ -48,9 +48,11 @@ TEST(TablePacketTest, BadSourcesNameFileRecordAndColumn) {
       {"a:string:x\r\n", "stupac a: veličina \"x\" nije cijeli broj"},
       {"a:string,A:integer\r\n", "stupac A: stupac se ponavlja"},
       {"a:string,b:string\r\nx,y\r\nz\r\n", "t.csv, zapis 3: zapis ima 1 polja, a zaglavlje 2"},
-      {"a:string,n:integer\r\nx,1\r\ny,1.5\r\n", "t.csv, zapis 3, stupac n: \"1.5\" nije cijeli broj"},
-      {"f:float\r\nabc\r\n", "stupac f: \"abc\" nije decimalni broj"},
-      {"b:boolean\r\nyes\r\n", "stupac b: \"yes\" nije logička vrijednost"},
+      {"a:string,n:integer\r\nx,1\r\ny,1.5\r\n",
+       "t.csv, zapis 3, stupac n: vrijednost se ne može učitati: '1.5' is not a valid integer"},
+      {"n:integer\r\n12 \r\n", "stupac n: vrijednost se ne može učitati"},
+      {"f:float\r\nabc\r\n", "stupac f: vrijednost se ne može učitati: 'abc' is not a valid"},
+      {"b:boolean\r\nyes\r\n", "stupac b: vrijednost se ne može učitati: 'yes' is not a valid"},
       {"a:string:3\r\nčćžš\r\n", "stupac a: tekst je dulji od veličine stupca (3)"},
       {"a:string,descr:string\r\nx,Ω\r\n",
        "t.csv, zapis 2, stupac descr: znak \"Ω\" (U+03A9) nije u kodnoj stranici Windows-1250"},
@@ -67,8 +69,10 @@ TEST(TablePacketTest, BadSourcesNameFileRecordAndColumn) {
 }
 
 TEST(TablePacketTest, AcceptedValuesOfTypedColumns) {
-  MemTable table = LoadCsv("n:integer,f:float,b:boolean,s:string:4\r\n-12,\"1,5\",t,čćžš\r\n");
+  MemTable table = LoadCsv("n:integer,f:float,b:boolean,s:string:4\r\n -12,\"1,5\",t,čćžš\r\n");
   EXPECT_EQ(table.AsInteger("n"), -12);
+  EXPECT_DOUBLE_EQ(std::get<double>(table.Value(table.FieldIndex("f"))), 1.5);
+  EXPECT_EQ(table.AsText("b"), "True");
   EXPECT_EQ(table.AsText("s"), "čćžš");
 }
 

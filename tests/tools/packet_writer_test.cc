@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/packet_loader.h"
+#include "settings/value_conversion.h"
 #include "text/win1250.h"
 
 namespace kalvo {
@@ -109,8 +110,9 @@ TEST(PacketWriterTest, TypeNamesMapBothWays) {
                            "dataset", "fmtbcd", "guid", "idispatch", "interface", "variant",
                            "unknown"}) {
     EXPECT_TRUE(IsPacketTypeName(name)) << name;
-    FieldType type = PacketFieldType(name);
-    EXPECT_EQ(PacketFieldType(PacketTypeName(type)), type) << name;
+    FieldType type = FieldTypeFromName(name);
+    EXPECT_EQ(type, FieldTypeFromName(name)) << name;  // as the loader reads it
+    EXPECT_EQ(FieldTypeFromName(PacketTypeName(type)), type) << name;
   }
   EXPECT_FALSE(IsPacketTypeName("String"));
   EXPECT_FALSE(IsPacketTypeName(""));

@@ -1,4 +1,4 @@
-#include "values/xml_escape.h"
+#include "text/xml_escape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// Escaping of text for the XML report.
-#ifndef KALVO_VALUES_XML_ESCAPE_H_
-#define KALVO_VALUES_XML_ESCAPE_H_
+// Escaping of text for XML: the report's values and the office profile's settings.
+#ifndef KALVO_TEXT_XML_ESCAPE_H_
+#define KALVO_TEXT_XML_ESCAPE_H_
 
 #include <string>
 #include <string_view>
@@ -16,4 +16,4 @@ std::string XmlUnescape(std::string_view text);
 
 }  // namespace kalvo
 
-#endif  // KALVO_VALUES_XML_ESCAPE_H_
+#endif  // KALVO_TEXT_XML_ESCAPE_H_

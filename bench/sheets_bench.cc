@@ -1,0 +1,202 @@
+// Reading displayed cell texts: the spreadsheet layer (one bulk read per sheet, cached) against a
+// plain per-cell UNO loop (getCellByPosition + getString), side by side on one workbook in one
+// office. Also reports the office's start-up and the cost of colouring a cell.
+//
+//   kalvo_sheets_bench [cells]     cells spread over 5 sheets, default 5000
+//
+// Exits 1 when the texts differ or the layer is less than 20 times faster.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/folders.h"
+#include "common/number_format.h"
+#include "sheets/libre_office.h"
+#include "sheets/lo_workbook.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+constexpr int kSheets = 5;
+constexpr int kColumns = 20;
+
+// A flat ODF workbook of `rows` x kColumns cells on each of kSheets sheets: numbers with
+// thousands separators, percentages, formulas, dates and texts.
+void WriteWorkbook(const fs::path& path, int rows) {
+  std::ofstream out(path);
+  out << R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:automatic-styles>
+  <number:number-style style:name="N1"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:number-style>
+  <number:percentage-style style:name="N2"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1"/><number:text>%</number:text></number:percentage-style>
+  <number:date-style style:name="N3"><number:day number:style="long"/><number:text>.</number:text><number:month number:style="long"/><number:text>.</number:text><number:year number:style="long"/></number:date-style>
+  <style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>
+  <style:style style:name="ce2" style:family="table-cell" style:data-style-name="N2"/>
+  <style:style style:name="ce3" style:family="table-cell" style:data-style-name="N3"/>
+ </office:automatic-styles>
+ <office:body><office:spreadsheet>
+)";
+  for (int s = 1; s <= kSheets; ++s) {
+    out << "<table:table table:name=\"Sheet " << s << "\">\n";
+    for (int r = 1; r <= rows; ++r) {
+      out << "<table:table-row>";
+      for (int c = 1; c <= kColumns; ++c) {
+        double v = (s * 100000.0 + r * 137.25 + c * 3.5) * ((r + c) % 3 == 0 ? -1 : 1);
+        switch (c % 5) {
+          case 0:
+            out << "<table:table-cell table:style-name=\"ce1\" office:value-type=\"float\" "
+                   "office:value=\"" << v << "\"/>";
+            break;
+          case 1:
+            out << "<table:table-cell table:style-name=\"ce2\" office:value-type=\"percentage\" "
+                   "office:value=\"" << v / 1e6 << "\"/>";
+            break;
+          case 2:
+            out << "<table:table-cell table:style-name=\"ce1\" table:formula=\"of:=[.A" << r
+                << "]*" << c << "+" << r << "\" office:value-type=\"float\" office:value=\"0\"/>";
+            break;
+          case 3:
+            out << "<table:table-cell table:style-name=\"ce3\" office:value-type=\"date\" "
+                   "office:date-value=\"2024-" << (r % 12 + 1 < 10 ? "0" : "") << (r % 12 + 1)
+                << "-1" << c % 10 << "\"/>";
+            break;
+          default:
+            out << "<table:table-cell office:value-type=\"string\"><text:p>Pozicija " << s << "."
+                << r << "." << c << " ČĆŽŠĐ</text:p></table:table-cell>";
+        }
+      }
+      out << "</table:table-row>\n";
+    }
+    out << "</table:table>\n";
+  }
+  out << "</office:spreadsheet></office:body></office:document>\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int cells = argc > 1 ? std::atoi(argv[1]) : 5000;
+  int rows = std::max(1, cells / (kSheets * kColumns));
+  cells = rows * kSheets * kColumns;
+  fs::path dir = kalvo::TempFolder() / "bench-sheets";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path workbook = dir / "bench.fods";
+  WriteWorkbook(workbook, rows);
+
+  kalvo::OfficeOptions options;
+  options.number_format = kalvo::NumberFormatForLocale("hr-HR");
+  kalvo::LibreOffice office(options);
+  auto t = Clock::now();
+  office.Start();
+  double start_s = Seconds(t);
+
+  auto open = [&] {
+    std::unique_ptr<kalvo::Spreadsheet> s = office.Open(workbook);
+    return std::unique_ptr<kalvo::LoWorkbook>(dynamic_cast<kalvo::LoWorkbook*>(s.release()));
+  };
+  t = Clock::now();
+  auto ours = open();
+  double open_s = Seconds(t);
+  auto plain = open();
+
+  // Our layer, cold: the first text of each sheet brings the whole sheet.
+  std::vector<std::string> layer_texts, plain_texts;
+  layer_texts.reserve(cells);
+  plain_texts.reserve(cells);
+  double first_cell_s = 0;
+  t = Clock::now();
+  for (int s = 1; s <= kSheets; ++s) {
+    ours->SelectSheet(s);
+    auto f = Clock::now();
+    layer_texts.push_back(ours->CellText(1, 1));
+    first_cell_s += Seconds(f);
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= kColumns; ++c) {
+        if (r == 1 && c == 1) continue;
+        layer_texts.push_back(ours->CellText(r, c));
+      }
+    }
+  }
+  double layer_s = Seconds(t);
+
+  // The same again from the cache.
+  t = Clock::now();
+  size_t warm = 0;
+  for (int s = 1; s <= kSheets; ++s) {
+    ours->SelectSheet(s);
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= kColumns; ++c) warm += ours->CellText(r, c).size();
+    }
+  }
+  double warm_s = Seconds(t);
+
+  // A plain per-cell loop over UNO.
+  t = Clock::now();
+  for (int s = 1; s <= kSheets; ++s) {
+    plain->SelectSheet(s);
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= kColumns; ++c) plain_texts.push_back(plain->CellTextDirect(r, c));
+    }
+  }
+  double plain_s = Seconds(t);
+
+  int differ = 0;
+  for (size_t i = 0; i < layer_texts.size(); ++i) {
+    if (layer_texts[i] != plain_texts[i]) {
+      if (++differ <= 5) {
+        std::printf("differs at %zu: layer [%s] plain [%s]\n", i, layer_texts[i].c_str(),
+                    plain_texts[i].c_str());
+      }
+    }
+  }
+
+  // Colouring: one selected cell at a time, as the run marks faulty cells.
+  const int colored = 200;
+  ours->SelectSheet(1);
+  t = Clock::now();
+  for (int i = 0; i < colored; ++i) {
+    ours->SelectCell(1 + i % rows, 1 + i % kColumns);
+    ours->ColorSelection(kalvo::kErrorColorIndex);
+  }
+  double color_s = Seconds(t);
+
+  double ratio = plain_s / layer_s;
+  std::printf("workbook: %d cells on %d sheets (%d x %d), hr-HR\n", cells, kSheets, rows,
+              kColumns);
+  std::printf("office start:            %8.3f s\n", start_s);
+  std::printf("open workbook:           %8.3f s\n", open_s);
+  std::printf("layer, cold (bulk+cache): %8.3f s  %7.4f ms/cell  %7.2f ms/sheet (first text)\n",
+              layer_s, layer_s * 1e3 / cells, first_cell_s * 1e3 / kSheets);
+  std::printf("layer, warm (cache):      %8.3f s  %7.5f ms/cell  (%zu bytes)\n", warm_s,
+              warm_s * 1e3 / cells, warm);
+  std::printf("plain per-cell UNO loop:  %8.3f s  %7.4f ms/cell\n", plain_s,
+              plain_s * 1e3 / cells);
+  std::printf("speed-up (plain / layer): %8.1f x   texts identical: %s\n", ratio,
+              differ == 0 ? "yes" : "NO");
+  std::printf("colouring:                %8.3f ms/cell (%d cells)\n", color_s * 1e3 / colored,
+              colored);
+  t = Clock::now();
+  ours.reset();
+  plain.reset();
+  office.Shutdown();
+  std::printf("office shutdown:          %8.3f s\n", Seconds(t));
+  fs::remove_all(dir);
+  return differ == 0 && ratio >= 20 ? 0 : 1;
+}

@@ -1,0 +1,127 @@
+#include "app/cli/cli_args.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "run/input_files.h"
+
+namespace kalvo {
+
+int ExitStatus(RunEnd end, bool copies_ok) {
+  switch (end) {
+    case RunEnd::kCorrect:
+      return copies_ok ? kExitCorrect : kExitStopped;
+    case RunEnd::kIncorrect:
+      return copies_ok ? kExitIncorrect : kExitStopped;
+    default:
+      return kExitStopped;
+  }
+}
+
+std::string CliUsage() {
+  return "Upotreba:\n"
+         "  kalvo-cli run --type T|G --fin DATOTEKA --dod DATOTEKA --out DATOTEKA\n"
+         "            [--period 1-4] [--year GGGG] [--institution ŠIFRA] [--company NAZIV]\n"
+         "            [--settings DATOTEKA] [--marked-copies MAPA]\n"
+         "            [--nocolors] [--nocomments] [--sql]\n"
+         "Izlazni status: 0 izvještaj ispravan, 1 izvještaj nije ispravan,\n"
+         "                2 izvođenje prekinuto, 64 pogrešna upotreba.\n";
+}
+
+namespace {
+
+bool ParseInt(const std::string& text, int* value) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  *value = std::atoi(text.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::string* error) {
+  auto fail = [error](const std::string& message) -> std::optional<CliArgs> {
+    *error = message;
+    return std::nullopt;
+  };
+  if (args.empty()) return fail("nedostaje naredba (run)");
+  if (args[0] != "run") return fail("nepoznata naredba: " + args[0]);
+  CliArgs parsed;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--nocolors") {
+      parsed.nocolors = true;
+      continue;
+    }
+    if (a == "--nocomments") {
+      parsed.nocomments = true;
+      continue;
+    }
+    if (a == "--sql") {
+      parsed.sql = true;
+      continue;
+    }
+    static const char* const kValued[] = {"--type",    "--fin",         "--dod",
+                                          "--out",     "--period",      "--year",
+                                          "--institution", "--company", "--settings",
+                                          "--marked-copies"};
+    bool known = false;
+    for (const char* name : kValued) known |= a == name;
+    if (!known) return fail("nepoznata opcija: " + a);
+    if (i + 1 >= args.size()) return fail("opciji " + a + " nedostaje vrijednost");
+    const std::string& v = args[++i];
+    if (a == "--type") {
+      if (v != "T" && v != "G") return fail("--type mora biti T ili G");
+      parsed.report_type = v;
+    } else if (a == "--fin") {
+      parsed.fin = v;
+    } else if (a == "--dod") {
+      parsed.dod = v;
+    } else if (a == "--out") {
+      parsed.out = v;
+    } else if (a == "--period") {
+      if (!ParseInt(v, &parsed.period) || parsed.period < 1 || parsed.period > 4) {
+        return fail("--period mora biti 1, 2, 3 ili 4");
+      }
+    } else if (a == "--year") {
+      int year = 0;
+      if (!ParseInt(v, &year) || year < 1 || year > 9999) return fail("--year mora biti godina");
+      parsed.year = year;
+    } else if (a == "--institution") {
+      parsed.institution = v;
+    } else if (a == "--company") {
+      parsed.company = v;
+    } else if (a == "--settings") {
+      parsed.settings = v;
+    } else if (a == "--marked-copies") {
+      parsed.marked_copies = v;
+    }
+  }
+  if (parsed.report_type.empty()) return fail("nedostaje --type");
+  if (parsed.fin.empty()) return fail("nedostaje --fin");
+  if (parsed.dod.empty()) return fail("nedostaje --dod");
+  if (parsed.out.empty()) return fail("nedostaje --out");
+  if (SameWorkbook(parsed.fin, parsed.dod)) return fail(kSameWorkbooksMessage);
+  parsed.out = WithXmlExtension(parsed.out);
+  if (parsed.marked_copies) {
+    namespace fs = std::filesystem;
+    const fs::path fin_name = fs::path(parsed.fin).filename();
+    const fs::path dod_name = fs::path(parsed.dod).filename();
+    if (fin_name == dod_name) {
+      return fail("--marked-copies: obje radne knjige imaju isti naziv datoteke (" +
+                  fin_name.string() + ")");
+    }
+    std::error_code ec;
+    for (const std::string& book : {parsed.fin, parsed.dod}) {
+      const fs::path copy = fs::path(*parsed.marked_copies) / fs::path(book).filename();
+      if (fs::weakly_canonical(copy, ec) == fs::weakly_canonical(book, ec)) {
+        return fail("--marked-copies: kopija bi zamijenila izvornu datoteku " + book);
+      }
+    }
+  }
+  return parsed;
+}
+
+}  // namespace kalvo

@@ -1,0 +1,50 @@
+// The command line of kalvo-cli.
+#ifndef KALVO_APP_CLI_CLI_ARGS_H_
+#define KALVO_APP_CLI_CLI_ARGS_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "run/run_request.h"
+
+namespace kalvo {
+
+// Exit statuses of kalvo-cli.
+inline constexpr int kExitCorrect = 0;     // "Izvještaj je ispravan!"
+inline constexpr int kExitIncorrect = 1;   // "Izvještaj nije ispravan!"
+inline constexpr int kExitStopped = 2;     // ended at a guarded point, or failed
+inline constexpr int kExitUsage = 64;      // a usage error
+
+struct CliArgs {
+  std::string report_type;      // "T" or "G"
+  std::string fin;              // FIN workbook
+  std::string dod;              // DOD workbook
+  std::string out;              // report file, ".xml" appended when missing
+  int period = 1;               // 1..4
+  std::optional<int> year;      // default: the current year
+  std::optional<std::string> institution;  // default: InstitutionCode of the configuration
+  std::optional<std::string> company;      // default: CompanyName of the configuration
+  std::optional<std::string> settings;     // default: kalvo.xmb beside the program
+  std::optional<std::string> marked_copies;  // folder for the marked copies of the workbooks
+  bool nocolors = false;
+  bool nocomments = false;
+  bool sql = false;
+};
+
+// The exit status of a run: 0 for a correct report, 1 for an incorrect one, 2 for a run that
+// ended at a guarded point or failed; a correct or incorrect run whose marked copies could not be
+// saved also gives 2.
+int ExitStatus(RunEnd end, bool copies_ok);
+
+// The usage text.
+std::string CliUsage();
+
+// Parses `args` (without the program name): "run" followed by the options. Checks what the
+// window's file dialogs check: two different workbooks, and ".xml" appended to an output name
+// without it. Returns the arguments, or std::nullopt with `error` set to a one-line message.
+std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::string* error);
+
+}  // namespace kalvo
+
+#endif  // KALVO_APP_CLI_CLI_ARGS_H_

@@ -1,0 +1,143 @@
+#include "app/cli/cli_view.h"
+
+#include <system_error>
+
+#include "common/errors.h"
+#include "sheets/spreadsheet.h"
+
+namespace kalvo {
+
+namespace {
+
+const char* AnsiColor(LogColor color) {
+  switch (color) {
+    case kLogDarkRed:
+      return "\x1b[31m";
+    case kLogRed:
+      return "\x1b[1;91m";
+    case kLogGreen:
+      return "\x1b[32m";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+CliView::CliView(std::FILE* out, std::FILE* err, bool colors, bool progress,
+                 std::optional<std::filesystem::path> marked_copies)
+    : out_(out),
+      err_(err),
+      colors_(colors),
+      progress_(progress),
+      marked_copies_(std::move(marked_copies)) {}
+
+std::string CliView::FormatLine(const LogLine& line, bool colors) {
+  std::string text;
+  for (const auto& piece : line.pieces) {
+    const char* code = colors ? AnsiColor(piece.color) : nullptr;
+    if (code != nullptr) text += code;
+    text += piece.text;
+    if (code != nullptr) text += "\x1b[0m";
+  }
+  return text;
+}
+
+void CliView::FlushLine() {
+  if (!pending_) return;
+  ClearProgress();
+  std::string text = FormatLine(*pending_, colors_);
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), out_);
+  std::fflush(out_);
+  pending_.reset();
+}
+
+void CliView::Finish() {
+  FlushLine();
+  ClearProgress();
+}
+
+void CliView::ClearLog() { pending_.reset(); }
+
+void CliView::AddLogLine(std::string_view text, LogColor color) {
+  FlushLine();
+  pending_.emplace();
+  if (!text.empty()) pending_->pieces.push_back({std::string(text), color});
+}
+
+void CliView::AppendLogText(std::string_view text, LogColor color) {
+  if (!pending_ || text.empty()) return;
+  pending_->pieces.push_back({std::string(text), color});
+}
+
+void CliView::ShowStatus(std::string_view text) {
+  status_ = std::string(text);
+  if (bar_visible_) {
+    drawn_ = -1;
+    DrawProgress();
+  }
+}
+
+void CliView::SetProgressMaximum(int maximum) {
+  maximum_ = maximum;
+  drawn_ = -1;
+  DrawProgress();
+}
+
+void CliView::SetProgressPosition(int position) {
+  position_ = position;
+  DrawProgress();
+}
+
+void CliView::DrawProgress() {
+  if (!progress_ || maximum_ <= 0) return;
+  int percent = static_cast<int>(100LL * position_ / maximum_);
+  if (percent == drawn_) return;
+  drawn_ = percent;
+  constexpr int kWidth = 30;
+  int filled = kWidth * percent / 100;
+  std::string bar = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, ' ') + "] " +
+                    std::to_string(percent) + "% " + status_.substr(0, 40) + "\x1b[K";
+  std::fwrite(bar.data(), 1, bar.size(), err_);
+  std::fflush(err_);
+  bar_visible_ = true;
+}
+
+void CliView::ClearProgress() {
+  if (!bar_visible_) return;
+  std::fputs("\r\x1b[K", err_);
+  std::fflush(err_);
+  bar_visible_ = false;
+  drawn_ = -1;
+}
+
+void CliView::ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) {
+  if (!marked_copies_) return;
+  FlushLine();
+  std::error_code ec;
+  std::filesystem::create_directories(*marked_copies_, ec);
+  for (Spreadsheet* book : {fin, dod}) {
+    if (book == nullptr) continue;
+    const auto target = *marked_copies_ / book->Path().filename();
+    try {
+      book->SaveCopy(target);
+    } catch (const std::exception& e) {
+      copies_ok_ = false;
+      ClearProgress();
+      std::fprintf(err_, "kalvo-cli: označena kopija nije spremljena (%s): %s\n",
+                   target.string().c_str(), e.what());
+    }
+  }
+}
+
+void CliView::ReportError(std::string_view message) {
+  FlushLine();
+  // The run log on standard output already says what failed; a terminal also gets it on
+  // standard error, a pipe keeps standard error empty.
+  if (!progress_) return;
+  ClearProgress();
+  std::fprintf(err_, "kalvo-cli: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+}  // namespace kalvo

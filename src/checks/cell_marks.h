@@ -1,0 +1,78 @@
+// The cell-mark list: the workbook cells that carry an error in a run, one note text per cell, and
+// the step that writes the notes as the cells' comments in the open workbooks.
+#ifndef KALVO_CHECKS_CELL_MARKS_H_
+#define KALVO_CHECKS_CELL_MARKS_H_
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sheets/spreadsheet.h"
+
+namespace kalvo {
+
+// One marked cell. A mark is identified by (ExcelFile, ExcelSheet, ExcelRow, ExcelCol), compared
+// exactly (texts case-sensitively).
+struct TVarsValues {
+  std::string VarId;        // the position that the latest AddCellMark for this cell named
+  std::string DisplayText;  // short text written after a position's description in check listings
+  std::string NoteText;     // the comment: messages joined by CR, rule descriptions after LF LF
+  std::string ExcelFile;    // the workbook tag as the caller passed it, not trimmed ("FIN", "DOD")
+  std::string ExcelSheet;   // sheet name
+  int32_t ExcelRow = 0;     // from 1
+  int32_t ExcelCol = 0;     // from 1
+};
+
+// The ordered list of marks of a run; at most one mark per cell.
+class CellMarks {
+ public:
+  // Empties the list (start and end of a run).
+  void Clear() { marks_.clear(); }
+
+  // Adds a mark for the cell (tag, sheet, row, column) or updates the existing one: VarId becomes
+  // `name`, DisplayText `display_text`; `note` becomes NoteText when that is empty and is appended
+  // after one CR otherwise. A new mark goes to the end of the list.
+  void AddCellMark(const std::string& tag, const std::string& sheet, int32_t row, int32_t column,
+                   const std::string& name, const std::string& display_text,
+                   const std::string& note);
+
+  // The marks in the order they were first added.
+  const std::vector<TVarsValues>& marks() const { return marks_; }
+  // For the checks, which append their rule descriptions to the notes of existing marks.
+  std::vector<TVarsValues>& mutable_marks() { return marks_; }
+
+  bool empty() const { return marks_.empty(); }
+  size_t size() const { return marks_.size(); }
+
+ private:
+  std::vector<TVarsValues> marks_;
+};
+
+// Makes the sheet named `name` (exact, case-sensitive) the active sheet of `instance`: sheets are
+// selected one after another from sheet 1 until one has that name, so every sheet before it is
+// selected too. Returns false when no sheet has the name. Errors of the spreadsheet (a hidden or
+// protected sheet on the way) are not caught: the SpreadsheetError propagates.
+bool ActivateSheet(Spreadsheet& instance, const std::string& name);
+
+// The size a comment box gets after it has been fitted to its text (`fitted`, in points): a box
+// wider than 300 becomes 200 wide and (width x height) / 200 x 1.1 high, at most 400;
+// std::nullopt (keep the fitted size) for a box 300 wide or narrower.
+std::optional<BoxSize> CommentBoxSize(BoxSize fitted);
+
+// Writes the note of every mark as the comment of its cell. For each mark, with its index i from
+// 0: `show_status`("Komentar " + i) (for every mark); a mark with an empty note is skipped; the
+// instance is `fin` when ExcelFile is exactly "FIN" and `dod` otherwise; the mark's sheet is
+// activated (ActivateSheet; a sheet that is not found skips the mark); the cell's old comment is
+// deleted (errors ignored); then, as one guarded step whose first SpreadsheetError skips the rest
+// of the mark, a comment with the note trimmed of blanks and control characters at both ends is
+// added, fitted to its text and resized by CommentBoxSize. Errors while counting or selecting
+// sheets propagate. The caller runs this only when the CommentCells option is on and clears the
+// status afterwards. Returns the number of comments added.
+int WriteCellComments(const std::vector<TVarsValues>& marks, Spreadsheet& fin, Spreadsheet& dod,
+                      const std::function<void(const std::string&)>& show_status);
+
+}  // namespace kalvo
+
+#endif  // KALVO_CHECKS_CELL_MARKS_H_

@@ -1,0 +1,215 @@
+#include "checks/check_phase.h"
+
+#include <vector>
+
+#include "checks/cell_marks.h"
+#include "common/log_color.h"
+#include "common/run_output.h"
+#include "db/working_database.h"
+#include "settings/settings_tables.h"
+#include "sheets/spreadsheet.h"
+#include "text/comma_text.h"
+
+namespace kalvo {
+
+namespace {
+
+const std::string kSeparator(104, '-');
+
+std::string Trim(const std::string& text) {
+  std::size_t b = 0;
+  std::size_t e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+  return text.substr(b, e - b);
+}
+
+std::string TrimRight(const std::string& text) {
+  std::size_t e = text.size();
+  while (e > 0 && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+  return text.substr(0, e);
+}
+
+// A position of a var_list, from its template.mem row.
+struct Position {
+  std::string item;
+  std::string nodename;
+  std::string excelfilev;
+  std::string excelsheet;
+  std::string descr;
+  int excelr = 0;
+  int excelc = 0;
+};
+
+std::vector<Position> Positions(CheckContext& context, const std::string& var_list) {
+  std::vector<Position> positions;
+  TemplateTable table = context.settings->Template();
+  for (const auto& item : SplitCommaText(var_list)) {
+    if (!table.Locate(item)) continue;
+    positions.push_back({item, table.nodename(), table.excelfilev(), table.excelsheet(),
+                         table.descr(), static_cast<int>(table.excelr()),
+                         static_cast<int>(table.excelc())});
+  }
+  return positions;
+}
+
+Spreadsheet& InstanceOf(CheckContext& context, const Position& p) {
+  return Trim(p.excelfilev) == "FIN" ? *context.fin : *context.dod;
+}
+
+void ColorCell(CheckContext& context, const Position& p, int row) {
+  Spreadsheet& instance = InstanceOf(context, p);
+  if (!ActivateSheet(instance, p.excelsheet)) return;
+  instance.SelectCell(row, p.excelc);
+  if (context.color_cells) instance.ColorSelection(kErrorColorIndex);
+}
+
+bool IsSystemError(const std::string& message) {
+  return message.find("Query failed") != std::string::npos;
+}
+
+// Steps 1 to 5 of a failure entry, shared by both kinds of check.
+void WriteEntryHead(CheckContext& context, const CheckCounts& counts, const std::string& sql,
+                    const std::string& message, const std::string& description) {
+  RunOutput& out = *context.out;
+  out.AddLogLine("", kLogBlack);
+  out.AddLogLine(std::to_string(counts.CheckErrors + 1) + ". ", kLogBlack);
+  if (context.show_sql) {
+    out.AddLogLine("SQL Query:", kLogBlack);
+    out.AddLogLine(sql + " ", kLogBlack);
+    out.AddLogLine("", kLogBlack);
+  }
+  out.AppendLogText(message, IsSystemError(message) ? kLogRed : kLogDarkRed);
+  if (!description.empty()) out.AddLogLine(description, kLogDarkRed);
+}
+
+void Count(CheckCounts& counts, const std::string& message) {
+  ++counts.CheckErrors;
+  if (IsSystemError(message)) ++counts.SystemErrors;
+}
+
+}  // namespace
+
+void MarkCheckCells(CheckContext& context, const std::string& var_list, const std::string& note) {
+  for (const auto& p : Positions(context, var_list)) {
+    context.marks->AddCellMark(p.excelfilev, p.excelsheet, p.excelr, p.excelc, p.item, "", note);
+  }
+}
+
+void MarkLineCells(CheckContext& context, const std::string& var_list, const std::string& note,
+                   int row) {
+  for (const auto& p : Positions(context, var_list)) {
+    context.marks->AddCellMark(p.excelfilev, p.excelsheet, row, p.excelc, p.item, "", note);
+  }
+}
+
+void ColorCheckCells(CheckContext& context, const std::string& var_list) {
+  for (const auto& p : Positions(context, var_list)) ColorCell(context, p, p.excelr);
+}
+
+void ColorLineCells(CheckContext& context, const std::string& var_list, int row) {
+  for (const auto& p : Positions(context, var_list)) ColorCell(context, p, row);
+}
+
+std::string DescribeCheckPositions(CheckContext& context, const std::string& var_list,
+                                   const std::string& description) {
+  std::string text;
+  for (const auto& p : Positions(context, var_list)) {
+    text += "\t" + p.nodename + " [" + p.excelfilev + "] [" + p.excelsheet + "] " + p.descr + " ";
+    for (auto& mark : context.marks->mutable_marks()) {
+      if (mark.VarId != p.item) continue;
+      text += mark.DisplayText + " ";
+      if (!description.empty()) {
+        mark.NoteText = mark.NoteText.empty() ? description : mark.NoteText + "\n\n" + description;
+      }
+    }
+    text += "\r\n";
+  }
+  return TrimRight(text);
+}
+
+std::string ListPositionTexts(CheckContext& context, const std::string& var_list) {
+  std::string text;
+  try {
+    QueryResult result = context.database->Query(
+        "select * from all_vars where position(trim(','||trim(var_id)||',')  in "
+        "cast(? as varchar(8000)))>0 ",
+        {"," + Trim(var_list) + ","});
+    int id = -1;
+    int txt = -1;
+    for (std::size_t i = 0; i < result.columns.size(); ++i) {
+      if (result.columns[i] == "VAR_ID") id = static_cast<int>(i);
+      if (result.columns[i] == "VAR_TXT") txt = static_cast<int>(i);
+    }
+    if (id < 0 || txt < 0) return text;
+    for (const auto& row : result.rows) {
+      text += "\t" + row[id].value_or("") + "\t" + row[txt].value_or("") + "\r\n";
+    }
+  } catch (const std::exception&) {
+    // The listing is only an aid: a failure ends it with what was gathered.
+  }
+  return text;
+}
+
+CheckCounts RunChecks(CheckContext& context, const std::string& report_type) {
+  RunOutput& out = *context.out;
+  out.AddLogLine("Provjera Excel pozicija (formule):", kLogBlack);
+  CheckCounts counts;
+  int check_number = 0;
+  ChecksTable checks = context.settings->Checks();
+  for (checks.First(); !checks.Eof(); checks.Next()) {
+    out.StepProgress(1);
+    const std::string gt = checks.gt();
+    if (!gt.empty() && gt != report_type) continue;
+    out.ShowStatus("Formula " + std::to_string(check_number));
+    const std::string type = Trim(checks.check_type());
+    if (type == "LINE1" || type.empty()) {
+      const std::string sql = checks.sql_text();
+      const std::string var_list = checks.var_list();
+      const std::string description = Trim(checks.descr());
+      std::string message;
+      if (type == "LINE1") {
+        std::vector<std::string> rows;
+        if (!context.database->RunLineCheck(sql, &rows, &message)) {
+          WriteEntryHead(context, counts, sql, message, description);
+          for (const auto& r : rows) {
+            int n = std::stoi(r);
+            ColorLineCells(context, var_list, n);
+            MarkLineCells(context, var_list, message, n);
+          }
+          out.AddLogLine(DescribeCheckPositions(context, var_list, description), kLogDarkRed);
+          if (context.verbose) out.AddLogLine("\t" + checks.formula() + " ", kLogBlack);
+          Count(counts, message);
+        }
+      } else if (!context.database->RunScalarCheck(sql, &message)) {
+        WriteEntryHead(context, counts, sql, message, description);
+        ColorCheckCells(context, var_list);
+        MarkCheckCells(context, var_list, message);
+        out.AddLogLine(DescribeCheckPositions(context, var_list, description), kLogDarkRed);
+        if (context.verbose) {
+          out.AddLogLine("\t" + checks.formula() + " ", kLogBlack);
+          out.AddLogLine(ListPositionTexts(context, var_list), kLogBlack);
+        }
+        Count(counts, message);
+      }
+    }
+    ++check_number;
+  }
+  return counts;
+}
+
+void WriteCheckSummary(RunOutput& out, const CheckCounts& counts) {
+  out.AddLogLine("", kLogBlack);
+  out.AddLogLine("Grešaka:", kLogBlack);
+  out.AppendLogText(std::to_string(counts.CheckErrors),
+                    counts.CheckErrors > 0 ? kLogDarkRed : kLogBlack);
+  if (counts.SystemErrors > 0) {
+    out.AppendLogText(
+        " (od toga sistemskih grešaka: " + std::to_string(counts.SystemErrors) + ")", kLogDarkRed);
+  }
+  out.ShowStatus("");
+  out.AddLogLine("", kLogBlack);
+  out.AddLogLine(kSeparator, kLogBlack);
+}
+
+}  // namespace kalvo

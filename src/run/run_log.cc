@@ -1,0 +1,81 @@
+#include "run/run_log.h"
+
+#include "run/run_view.h"
+#include "text/text_file.h"
+
+namespace kalvo {
+
+const std::string kSeparatorLine(104, '-');
+
+namespace {
+
+// Splits at CR LF, lone CR and lone LF; unlike SplitLines, a trailing break yields a final empty
+// segment and an empty text yields one empty segment.
+std::vector<std::string_view> Segments(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out.push_back(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  out.push_back(text.substr(start));
+  return out;
+}
+
+}  // namespace
+
+std::string LogLine::Text() const {
+  std::string text;
+  for (const auto& piece : pieces) text += piece.text;
+  return text;
+}
+
+void RunLog::Clear() {
+  lines_.clear();
+  if (view_ != nullptr) view_->ClearLog();
+}
+
+void RunLog::NewLine(LogColor color, std::string_view first) {
+  lines_.emplace_back();
+  if (!first.empty()) lines_.back().pieces.push_back({std::string(first), color});
+  if (view_ != nullptr) view_->AddLogLine(first, color);
+}
+
+void RunLog::AppendPiece(std::string_view text, LogColor color) {
+  if (text.empty()) return;
+  auto& pieces = lines_.back().pieces;
+  if (!pieces.empty() && pieces.back().color == color) {
+    pieces.back().text += text;
+  } else {
+    pieces.push_back({std::string(text), color});
+  }
+  if (view_ != nullptr) view_->AppendLogText(text, color);
+}
+
+void RunLog::AddLine(std::string_view text, LogColor color) {
+  auto segments = Segments(text);
+  for (const auto& segment : segments) NewLine(color, segment);
+}
+
+void RunLog::Append(std::string_view text, LogColor color) {
+  if (lines_.empty()) return;
+  auto segments = Segments(text);
+  AppendPiece(segments[0], color);
+  for (std::size_t i = 1; i < segments.size(); ++i) NewLine(color, segments[i]);
+}
+
+std::vector<std::string> RunLog::PlainLines() const {
+  std::vector<std::string> out;
+  out.reserve(lines_.size());
+  for (const auto& line : lines_) out.push_back(line.Text());
+  return out;
+}
+
+void RunLog::SaveAsText(const std::filesystem::path& path) const {
+  WriteWin1250Lines(path, PlainLines());
+}
+
+}  // namespace kalvo

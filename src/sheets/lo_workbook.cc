@@ -1,0 +1,404 @@
+#include "sheets/lo_workbook.h"
+
+#include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XSheetAnnotation.hpp>
+#include <com/sun/star/sheet/XSheetAnnotationAnchor.hpp>
+#include <com/sun/star/sheet/XSheetAnnotationShapeSupplier.hpp>
+#include <com/sun/star/sheet/XSheetAnnotations.hpp>
+#include <com/sun/star/sheet/XSheetAnnotationsSupplier.hpp>
+#include <com/sun/star/sheet/XSheetOperation.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/table/CellAddress.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XSimpleText.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/uno/Sequence.hxx>
+#include <com/sun/star/util/XProtectable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "sheets/csv_grid.h"
+#include "sheets/office_connection.h"
+#include "sheets/office_profile.h"
+#include "sheets/palette.h"
+
+namespace kalvo {
+
+namespace fs = std::filesystem;
+namespace css = ::com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+// The office measures shapes in 1/100 mm; comment boxes are sized in points (1/72 inch).
+constexpr double kHundredthMmPerPoint = 2540.0 / 72.0;
+
+std::string CellName(int row, int column) {
+  std::string letters;
+  for (int c = column; c > 0; c = (c - 1) / 26) {
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  }
+  return letters + std::to_string(row);
+}
+
+// The office's CSV export: comma, double quote, UTF-8 (76), from line 1, standard cell format,
+// texts quoted only where needed, every cell "as shown", sheet `sheet` (1-based) only.
+std::string CsvFilterOptions(int sheet) {
+  return "44,34,76,1,,0,false,true,true,false,false," + std::to_string(sheet);
+}
+
+}  // namespace
+
+LoWorkbook::LoWorkbook(std::shared_ptr<LibreOffice::Connection> connection, const fs::path& path)
+    : connection_(std::move(connection)), path_(path) {
+  document_ = connection_->Load(path);
+  try {
+    connection_->Call("čitanje sheetova " + path.filename().string(), [&] {
+      Reference<css::sheet::XSpreadsheetDocument> doc(document_, UNO_QUERY_THROW);
+      Reference<css::sheet::XSpreadsheets> sheets = doc->getSheets();
+      sheets_.set(sheets, UNO_QUERY_THROW);
+      Reference<css::container::XNameAccess> names(sheets, UNO_QUERY_THROW);
+      const css::uno::Sequence<rtl::OUString> all = names->getElementNames();
+      sheet_info_.resize(all.getLength());
+      for (sal_Int32 i = 0; i < all.getLength(); ++i) sheet_info_[i].name = Utf8(all[i]);
+      Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+      const css::uno::Sequence<css::beans::PropertyValue> args = model->getArgs();
+      for (const auto& arg : args) {
+        rtl::OUString filter;
+        if (arg.Name == "FilterName" && (arg.Value >>= filter)) filter_name_ = Utf8(filter);
+      }
+    });
+  } catch (...) {
+    connection_->Close(document_);
+    throw;
+  }
+}
+
+LoWorkbook::~LoWorkbook() {
+  if (!shown_) connection_->Close(document_);
+}
+
+int LoWorkbook::SheetCount() { return static_cast<int>(sheet_info_.size()); }
+
+LoWorkbook::SheetInfo& LoWorkbook::Sheet(int index) {
+  if (index < 1 || index > SheetCount()) {
+    throw SpreadsheetError("Nema sheeta broj " + std::to_string(index) + " u " +
+                           path_.filename().string() + " (ima ih " +
+                           std::to_string(SheetCount()) + ")");
+  }
+  SheetInfo& info = sheet_info_[index - 1];
+  if (!info.sheet.is()) {
+    connection_->Call("sheet " + info.name, [&] {
+      info.sheet.set(sheets_->getByIndex(index - 1), UNO_QUERY_THROW);
+    });
+  }
+  return info;
+}
+
+std::string LoWorkbook::SheetName(int index) { return Sheet(index).name; }
+
+void LoWorkbook::CheckSheet(SheetInfo& info) {
+  if (info.checked) return;
+  connection_->Call("sheet " + info.name, [&] {
+    Reference<css::beans::XPropertySet> props(info.sheet, UNO_QUERY_THROW);
+    props->getPropertyValue("IsVisible") >>= info.visible;
+    Reference<css::util::XProtectable> protectable(info.sheet, UNO_QUERY_THROW);
+    info.is_protected = protectable->isProtected();
+  });
+  info.checked = true;
+}
+
+void LoWorkbook::SelectSheet(int index) {
+  SheetInfo& info = Sheet(index);
+  CheckSheet(info);
+  if (!info.visible) {
+    throw SpreadsheetError("Sheet '" + info.name + "' je nevidljiv i ne može se odabrati");
+  }
+  if (info.is_protected) {
+    throw SpreadsheetError("Sheet '" + info.name + "' je zaštićen i ne može se odabrati");
+  }
+  active_ = index;
+}
+
+void LoWorkbook::CheckCell(int row, int column, const char* operation) {
+  if (row < 1 || column < 1) {
+    throw SpreadsheetError(std::string(operation) + ": neispravna ćelija (redak " +
+                           std::to_string(row) + ", stupac " + std::to_string(column) + ")");
+  }
+}
+
+void LoWorkbook::CheckWritable(const char* operation) {
+  SheetInfo& info = Sheet(active_);
+  CheckSheet(info);
+  if (info.is_protected) {
+    throw SpreadsheetError(std::string(operation) + ": sheet '" + info.name + "' je zaštićen");
+  }
+}
+
+std::string LoWorkbook::Where(int row, int column) {
+  return path_.filename().string() + " [" + Sheet(active_).name + "] " + CellName(row, column);
+}
+
+Reference<css::table::XCell> LoWorkbook::Cell(int row, int column) {
+  SheetInfo& info = Sheet(active_);
+  return connection_->Call("ćelija " + Where(row, column), [&] {
+    return info.sheet->getCellByPosition(column - 1, row - 1);
+  });
+}
+
+const SheetGrid& LoWorkbook::Grid() {
+  SheetInfo& info = Sheet(active_);
+  if (info.grid) return *info.grid;
+  fs::path file = connection_->ScratchFile(".csv");
+  connection_->Call("čitanje sheeta " + info.name, [&] {
+    css::uno::Sequence<css::beans::PropertyValue> props = Props({
+        {"FilterName", css::uno::Any(rtl::OUString("Text - txt - csv (StarCalc)"))},
+        {"FilterOptions", css::uno::Any(OUStr(CsvFilterOptions(active_)))},
+        {"Overwrite", css::uno::Any(true)}});
+    Reference<css::frame::XStorable> storable(document_, UNO_QUERY_THROW);
+    storable->storeToURL(OUStr(FileUrl(file)), props);
+  });
+  // The office names the file of one exported sheet "<name>-<sheet name>.csv".
+  fs::path written = file.parent_path() /
+                     (file.stem().string() + "-" + info.name + file.extension().string());
+  std::ifstream in(written, std::ios::binary);
+  if (!in) {
+    throw SpreadsheetError("LibreOffice nije predao sadržaj sheeta '" + info.name + "'");
+  }
+  std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::error_code ec;
+  fs::remove(written, ec);
+  info.grid = std::make_unique<SheetGrid>(ParseCsvGrid(csv));
+  return *info.grid;
+}
+
+std::string LoWorkbook::CellTextDirect(int row, int column) {
+  CheckCell(row, column, "Čitanje ćelije");
+  SheetInfo& info = Sheet(active_);
+  return connection_->Call("čitanje ćelije " + Where(row, column), [&] {
+    Reference<css::text::XText> text(info.sheet->getCellByPosition(column - 1, row - 1),
+                                     UNO_QUERY_THROW);
+    return Utf8(text->getString());
+  });
+}
+
+std::string LoWorkbook::CellText(int row, int column) {
+  CheckCell(row, column, "Čitanje ćelije");
+  if (Sheet(active_).changed.count({row, column})) return CellTextDirect(row, column);
+  return Grid().Text(row, column);
+}
+
+int32_t LoWorkbook::CellBackColor(int row, int column) {
+  Reference<css::table::XCell> cell = Cell(row, column);
+  return connection_->Call("boja ćelije " + Where(row, column), [&] {
+    Reference<css::beans::XPropertySet> props(cell, UNO_QUERY_THROW);
+    sal_Int32 color = -1;
+    props->getPropertyValue("CellBackColor") >>= color;
+    return static_cast<int32_t>(color);
+  });
+}
+
+BoxSize LoWorkbook::CommentBox(int row, int column) {
+  Reference<css::table::XCell> cell = Cell(row, column);
+  css::awt::Size size = connection_->Call("veličina komentara " + Where(row, column), [&] {
+    Reference<css::sheet::XSheetAnnotationAnchor> anchor(cell, UNO_QUERY_THROW);
+    Reference<css::sheet::XSheetAnnotationShapeSupplier> supplier(anchor->getAnnotation(),
+                                                                   UNO_QUERY_THROW);
+    return supplier->getAnnotationShape()->getSize();
+  });
+  return BoxSize{size.Width / kHundredthMmPerPoint, size.Height / kHundredthMmPerPoint};
+}
+
+void LoWorkbook::SelectCell(int row, int column) {
+  CheckCell(row, column, "Odabir ćelije");
+  selection_[active_] = CellAddress{row, column};
+}
+
+CellAddress LoWorkbook::Selection() {
+  auto it = selection_.find(active_);
+  return it == selection_.end() ? CellAddress{1, 1} : it->second;
+}
+
+void LoWorkbook::ColorSelection(int color_index) {
+  std::optional<uint32_t> rgb = PaletteColor(color_index);
+  if (!rgb) {
+    throw SpreadsheetError("Nepoznata boja palete: " + std::to_string(color_index));
+  }
+  CheckWritable("Bojanje ćelije");
+  CellAddress at = Selection();
+  Reference<css::table::XCell> cell = Cell(at.row, at.column);
+  connection_->Call("bojanje ćelije " + Where(at.row, at.column), [&] {
+    Reference<css::beans::XPropertySet> props(cell, UNO_QUERY_THROW);
+    props->setPropertyValue("CellBackColor", css::uno::Any(static_cast<sal_Int32>(*rgb)));
+  });
+  Sheet(active_).changed.insert({at.row, at.column});
+}
+
+std::optional<CellAddress> LoWorkbook::Find(const std::string& text) {
+  return Grid().Find(text);
+}
+
+bool LoWorkbook::DeleteComment(int row, int column) {
+  CheckCell(row, column, "Brisanje komentara");
+  CheckWritable("Brisanje komentara");
+  SheetInfo& info = Sheet(active_);
+  bool had = connection_->Call("brisanje komentara " + Where(row, column), [&] {
+    Reference<css::sheet::XSheetAnnotationsSupplier> supplier(info.sheet, UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> notes(supplier->getAnnotations(), UNO_QUERY_THROW);
+    sal_Int32 before = notes->getCount();
+    Reference<css::sheet::XSheetOperation> op(
+        info.sheet->getCellRangeByPosition(column - 1, row - 1, column - 1, row - 1),
+        UNO_QUERY_THROW);
+    op->clearContents(css::sheet::CellFlags::ANNOTATION);
+    return notes->getCount() < before;
+  });
+  info.changed.insert({row, column});
+  return had;
+}
+
+void LoWorkbook::AddComment(int row, int column, const std::string& text) {
+  CheckCell(row, column, "Dodavanje komentara");
+  CheckWritable("Dodavanje komentara");
+  SheetInfo& info = Sheet(active_);
+  connection_->Call("dodavanje komentara " + Where(row, column), [&] {
+    Reference<css::sheet::XSheetAnnotationsSupplier> supplier(info.sheet, UNO_QUERY_THROW);
+    css::table::CellAddress address;
+    address.Sheet = static_cast<sal_Int16>(active_ - 1);
+    address.Column = column - 1;
+    address.Row = row - 1;
+    supplier->getAnnotations()->insertNew(address, OUStr(text));
+  });
+  info.changed.insert({row, column});
+}
+
+std::optional<std::string> LoWorkbook::Comment(int row, int column) {
+  CheckCell(row, column, "Čitanje komentara");
+  Reference<css::table::XCell> cell = Cell(row, column);
+  std::string text = connection_->Call("čitanje komentara " + Where(row, column), [&] {
+    Reference<css::sheet::XSheetAnnotationAnchor> anchor(cell, UNO_QUERY_THROW);
+    Reference<css::text::XSimpleText> note(anchor->getAnnotation(), UNO_QUERY_THROW);
+    return Utf8(note->getString());
+  });
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+BoxSize LoWorkbook::AutoSizeComment(int row, int column) {
+  CheckCell(row, column, "Veličina komentara");
+  CheckWritable("Veličina komentara");
+  if (!Comment(row, column)) {
+    throw SpreadsheetError("Ćelija " + Where(row, column) + " nema komentar");
+  }
+  Reference<css::table::XCell> cell = Cell(row, column);
+  css::awt::Size size = connection_->Call("veličina komentara " + Where(row, column), [&] {
+    Reference<css::sheet::XSheetAnnotationAnchor> anchor(cell, UNO_QUERY_THROW);
+    Reference<css::sheet::XSheetAnnotationShapeSupplier> supplier(anchor->getAnnotation(),
+                                                                   UNO_QUERY_THROW);
+    Reference<css::drawing::XShape> shape = supplier->getAnnotationShape();
+    Reference<css::beans::XPropertySet> props(shape, UNO_QUERY_THROW);
+    props->setPropertyValue("TextAutoGrowWidth", css::uno::Any(true));
+    props->setPropertyValue("TextAutoGrowHeight", css::uno::Any(true));
+    return shape->getSize();
+  });
+  return BoxSize{size.Width / kHundredthMmPerPoint, size.Height / kHundredthMmPerPoint};
+}
+
+void LoWorkbook::SetCommentSize(int row, int column, BoxSize box) {
+  CheckCell(row, column, "Veličina komentara");
+  CheckWritable("Veličina komentara");
+  if (!Comment(row, column)) {
+    throw SpreadsheetError("Ćelija " + Where(row, column) + " nema komentar");
+  }
+  Reference<css::table::XCell> cell = Cell(row, column);
+  connection_->Call("veličina komentara " + Where(row, column), [&] {
+    Reference<css::sheet::XSheetAnnotationAnchor> anchor(cell, UNO_QUERY_THROW);
+    Reference<css::sheet::XSheetAnnotationShapeSupplier> supplier(anchor->getAnnotation(),
+                                                                   UNO_QUERY_THROW);
+    Reference<css::drawing::XShape> shape = supplier->getAnnotationShape();
+    Reference<css::beans::XPropertySet> props(shape, UNO_QUERY_THROW);
+    props->setPropertyValue("TextAutoGrowWidth", css::uno::Any(false));
+    props->setPropertyValue("TextAutoGrowHeight", css::uno::Any(false));
+    shape->setSize(css::awt::Size(
+        static_cast<sal_Int32>(std::lround(box.width * kHundredthMmPerPoint)),
+        static_cast<sal_Int32>(std::lround(box.height * kHundredthMmPerPoint))));
+  });
+}
+
+bool LoWorkbook::WindowVisible() {
+  return connection_->Call("prozor " + path_.filename().string(), [&] {
+    Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+    Reference<css::frame::XController> controller = model->getCurrentController();
+    if (!controller.is() || !controller->getFrame().is()) return false;
+    Reference<css::awt::XWindow2> window(controller->getFrame()->getContainerWindow(), UNO_QUERY);
+    return window.is() && window->isVisible();
+  });
+}
+
+std::string LoWorkbook::ViewActiveSheet() {
+  return connection_->Call("prozor " + path_.filename().string(), [&] {
+    Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+    Reference<css::sheet::XSpreadsheetView> view(model->getCurrentController(), UNO_QUERY_THROW);
+    Reference<css::container::XNamed> named(view->getActiveSheet(), UNO_QUERY_THROW);
+    return Utf8(named->getName());
+  });
+}
+
+void LoWorkbook::Show() {
+  if (connection_->headless() || !connection_->alive()) return;
+  SheetInfo& info = Sheet(active_);
+  CellAddress at = Selection();
+  connection_->Call("prikaz " + path_.filename().string(), [&] {
+    Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+    Reference<css::frame::XController> controller = model->getCurrentController();
+    if (!controller.is()) return;
+    Reference<css::sheet::XSpreadsheetView> view(controller, UNO_QUERY);
+    if (view.is()) view->setActiveSheet(info.sheet);
+    Reference<css::view::XSelectionSupplier> selection(controller, UNO_QUERY);
+    if (selection.is()) {
+      selection->select(css::uno::Any(info.sheet->getCellByPosition(at.column - 1, at.row - 1)));
+    }
+    Reference<css::frame::XFrame> frame = controller->getFrame();
+    if (frame.is()) frame->getContainerWindow()->setVisible(true);
+  });
+  shown_ = true;
+}
+
+void LoWorkbook::SaveCopy(const fs::path& target) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(target, ec);
+  if (fs::weakly_canonical(absolute, ec) == fs::weakly_canonical(fs::absolute(path_), ec) ||
+      fs::equivalent(absolute, path_, ec)) {
+    throw SpreadsheetError("Kopija se ne smije spremiti preko izvorne datoteke: " +
+                           target.string());
+  }
+  connection_->Call("spremanje kopije " + target.string(), [&] {
+    css::uno::Sequence<css::beans::PropertyValue> props = Props({
+        {"FilterName", css::uno::Any(OUStr(filter_name_))},
+        {"Overwrite", css::uno::Any(true)}});
+    Reference<css::frame::XStorable> storable(document_, UNO_QUERY_THROW);
+    storable->storeToURL(OUStr(FileUrl(absolute)), props);
+  });
+}
+
+}  // namespace kalvo

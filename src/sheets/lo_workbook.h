@@ -1,0 +1,94 @@
+// A workbook open in LibreOffice (internal to the backend): the Spreadsheet of one document, with
+// its own active sheet and selection. Displayed texts are read a whole sheet at a time (one CSV
+// export "as shown") and cached; colours and comments are per-cell calls for the marked cells.
+#ifndef KALVO_SHEETS_LO_WORKBOOK_H_
+#define KALVO_SHEETS_LO_WORKBOOK_H_
+
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/table/XCell.hpp>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "sheets/libre_office.h"
+#include "sheets/sheet_grid.h"
+#include "sheets/spreadsheet.h"
+
+namespace kalvo {
+
+class LoWorkbook : public Spreadsheet {
+ public:
+  // Opens `path` hidden in the office of `connection`; throws SpreadsheetError.
+  LoWorkbook(std::shared_ptr<LibreOffice::Connection> connection,
+             const std::filesystem::path& path);
+  // Closes the document unless it has been shown.
+  ~LoWorkbook() override;
+
+  std::filesystem::path Path() const override { return path_; }
+  int SheetCount() override;
+  std::string SheetName(int index) override;
+  void SelectSheet(int index) override;
+  int ActiveSheet() override { return active_; }
+  std::string CellText(int row, int column) override;
+  void SelectCell(int row, int column) override;
+  CellAddress Selection() override;
+  void ColorSelection(int color_index) override;
+  std::optional<CellAddress> Find(const std::string& text) override;
+  bool DeleteComment(int row, int column) override;
+  void AddComment(int row, int column, const std::string& text) override;
+  std::optional<std::string> Comment(int row, int column) override;
+  BoxSize AutoSizeComment(int row, int column) override;
+  void SetCommentSize(int row, int column, BoxSize size) override;
+  void Show() override;
+  void SaveCopy(const std::filesystem::path& target) override;
+
+  // Inspection for tests and benchmarks, one UNO round trip per call, active sheet.
+  // The displayed text of one cell, read on its own (getCellByPosition + getString).
+  std::string CellTextDirect(int row, int column);
+  // The cell's background colour as 0xRRGGBB; -1 when it has none.
+  int32_t CellBackColor(int row, int column);
+  // The current size of the cell's comment box in points.
+  BoxSize CommentBox(int row, int column);
+  // Whether the document's window is visible, and the sheet its view shows.
+  bool WindowVisible();
+  std::string ViewActiveSheet();
+
+ private:
+  struct SheetInfo {
+    std::string name;
+    bool checked = false;  // visibility and protection read
+    bool visible = true;
+    bool is_protected = false;
+    ::com::sun::star::uno::Reference<::com::sun::star::sheet::XSpreadsheet> sheet;
+    std::unique_ptr<SheetGrid> grid;  // displayed texts, read on first use
+    std::set<std::pair<int, int>> changed;  // cells changed by us: read one by one
+  };
+
+  SheetInfo& Sheet(int index);
+  void CheckSheet(SheetInfo& info);
+  void CheckCell(int row, int column, const char* operation);
+  void CheckWritable(const char* operation);
+  const SheetGrid& Grid();
+  ::com::sun::star::uno::Reference<::com::sun::star::table::XCell> Cell(int row, int column);
+  std::string Where(int row, int column);
+
+  std::shared_ptr<LibreOffice::Connection> connection_;
+  std::filesystem::path path_;
+  ::com::sun::star::uno::Reference<::com::sun::star::lang::XComponent> document_;
+  ::com::sun::star::uno::Reference<::com::sun::star::container::XIndexAccess> sheets_;
+  std::string filter_name_;
+  std::vector<SheetInfo> sheet_info_;
+  int active_ = 1;
+  std::map<int, CellAddress> selection_;
+  bool shown_ = false;
+};
+
+}  // namespace kalvo
+
+#endif  // KALVO_SHEETS_LO_WORKBOOK_H_

@@ -1,0 +1,363 @@
+#include "sheets/office_connection.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/i18n/LocaleData2.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/uno/Sequence.hxx>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <system_error>
+#include <thread>
+
+#include "common/folders.h"
+#include "sheets/office_profile.h"
+
+namespace kalvo {
+
+namespace fs = std::filesystem;
+namespace css = ::com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+std::string Utf8(const rtl::OUString& s) {
+  rtl::OString o = rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8);
+  return std::string(o.getStr(), o.getLength());
+}
+
+rtl::OUString OUStr(const std::string& s) {
+  return rtl::OStringToOUString(rtl::OString(s.data(), static_cast<sal_Int32>(s.size())),
+                                RTL_TEXTENCODING_UTF8);
+}
+
+css::uno::Sequence<css::beans::PropertyValue> Props(
+    std::initializer_list<std::pair<const char*, css::uno::Any>> values) {
+  css::uno::Sequence<css::beans::PropertyValue> props(static_cast<sal_Int32>(values.size()));
+  css::beans::PropertyValue* out = props.getArray();
+  for (const auto& [name, value] : values) {
+    out->Name = rtl::OUString::createFromAscii(name);
+    out->Value = value;
+    ++out;
+  }
+  return props;
+}
+
+namespace {
+
+// The office's exit code for "start me again".
+constexpr int kRestartRequested = 81;
+
+fs::path InstallFolder(const OfficeOptions& options) {
+  return options.install_folder.empty() ? fs::path(KALVO_LO_HOME) : options.install_folder;
+}
+
+// The local UNO environment, bootstrapped once per process and kept to its end (remote
+// references may be released late, during static destruction).
+Reference<css::uno::XComponentContext> LocalContext(const fs::path& install) {
+  static Reference<css::uno::XComponentContext>* context = nullptr;
+  if (context == nullptr) {
+    if (std::getenv("URE_BOOTSTRAP") == nullptr) {
+      std::string rc = "vnd.sun.star.pathname:" + (install / "program" / "fundamentalrc").string();
+      ::setenv("URE_BOOTSTRAP", rc.c_str(), 1);
+    }
+    try {
+      context = new Reference<css::uno::XComponentContext>(
+          cppu::defaultBootstrap_InitialComponentContext());
+    } catch (const css::uno::Exception& e) {
+      throw SpreadsheetError("Ne mogu pokrenuti UNO: " + Utf8(e.Message));
+    }
+  }
+  return *context;
+}
+
+std::string UniqueName() {
+  static std::atomic<int> counter{0};
+  std::random_device rd;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "kalvo_%d_%d_%08x", static_cast<int>(::getpid()),
+                counter.fetch_add(1), rd());
+  return buf;
+}
+
+const std::vector<std::string> kQuietStart = {"--invisible", "--nologo", "--norestore",
+                                              "--nodefault", "--nolockcheck"};
+
+// A profile the office has initialised once, kept per user and installation and copied for every
+// start: a new profile costs ~0.5 s more and makes the first accepting start end with exit code
+// 81 to be started again. Returns "" when it cannot be made (a fresh profile is used then).
+fs::path ProfileTemplate(const fs::path& base, const fs::path& install, const fs::path& soffice,
+                         std::chrono::milliseconds timeout) {
+  std::string id = OfficeVersion(install) + "-" + OfficeBuildId(install);
+  for (char& c : id) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') c = '_';
+  }
+  fs::path ready = base / ("office-template-" + id);
+  std::error_code ec;
+  if (fs::is_directory(ready / "user", ec)) return ready;
+  fs::path staging = base / ("office-template-new-" + UniqueName());
+  try {
+    WriteOfficeProfile(staging / "profile", "en-US", install);
+    std::vector<std::string> args = {"--headless", "--terminate_after_init",
+                                     "-env:UserInstallation=" + FileUrl(staging / "profile")};
+    args.insert(args.end(), kQuietStart.begin(), kQuietStart.end());
+    OfficeProcess init(soffice, args, {}, staging / "init.log");
+    if (!init.WaitExit(timeout)) init.Kill();
+    if (init.ExitCode() == 0) {
+      fs::rename(staging / "profile", ready, ec);  // another program may have won the race
+    }
+  } catch (const Error&) {
+    // Only slower.
+  }
+  fs::remove_all(staging, ec);
+  return fs::is_directory(ready / "user", ec) ? ready : fs::path();
+}
+
+}  // namespace
+
+LibreOffice::Connection::Connection(const OfficeOptions& options) : options_(options) {
+  auto started = std::chrono::steady_clock::now();
+  fs::path install = InstallFolder(options_);
+  fs::path soffice = install / "program" / "soffice.bin";
+  if (!fs::exists(soffice)) {
+    throw SpreadsheetError("LibreOffice nije instaliran (nema " + soffice.string() + ")");
+  }
+  fs::path base = options_.work_folder.empty() ? TempFolder() : options_.work_folder;
+  pipe_name_ = UniqueName();
+  folder_ = base / ("office-" + pipe_name_);
+  try {
+    EnsurePrivateFolder(folder_);
+    fs::path ready = ProfileTemplate(base, install, soffice, options_.start_timeout);
+    if (!ready.empty()) fs::copy(ready, folder_ / "profile", fs::copy_options::recursive);
+    WriteOfficeProfile(folder_ / "profile", OfficeLocale(options_.number_format), install);
+  } catch (const std::exception& e) {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+    throw SpreadsheetError(std::string("Ne mogu pripremiti profil LibreOfficea: ") + e.what());
+  }
+
+  std::vector<std::string> args;
+  if (options_.headless) args.push_back("--headless");
+  args.insert(args.end(), kQuietStart.begin(), kQuietStart.end());
+  args.push_back("--accept=pipe,name=" + pipe_name_ + ";urp;StarOffice.ComponentContext");
+  args.push_back("-env:UserInstallation=" + FileUrl(folder_ / "profile"));
+  try {
+    // A new profile makes the office end once with exit code 81 and ask to be started again
+    // (the launcher would do this for us; we start the office itself).
+    for (int attempt = 0;; ++attempt) {
+      Launch(soffice, args);
+      try {
+        Connect();
+        break;
+      } catch (const SpreadsheetError&) {
+        if (attempt >= 2 || process_->Running() || process_->ExitCode() != kRestartRequested) {
+          throw;
+        }
+      }
+    }
+    alive_ = true;
+    CheckSeparators();
+  } catch (...) {
+    Shutdown();
+    throw;
+  }
+  start_seconds_ =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+LibreOffice::Connection::~Connection() { Shutdown(); }
+
+void LibreOffice::Connection::Launch(const fs::path& soffice,
+                                     const std::vector<std::string>& args) {
+  watchdog_.reset();
+  process_ = std::make_unique<OfficeProcess>(soffice, args, std::vector<std::string>{},
+                                             folder_ / "soffice.log");
+  pid_t pid = process_->pid();
+  watchdog_ = std::make_unique<CallWatchdog>([pid] { ::kill(-pid, SIGKILL); });
+}
+
+void LibreOffice::Connection::Connect() {
+  Reference<css::uno::XComponentContext> local = LocalContext(InstallFolder(options_));
+  Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
+  rtl::OUString url =
+      OUStr("uno:pipe,name=" + pipe_name_ + ";urp;StarOffice.ComponentContext");
+  auto deadline = std::chrono::steady_clock::now() + options_.start_timeout;
+  while (true) {
+    try {
+      remote_.set(resolver->resolve(url), UNO_QUERY_THROW);
+      break;
+    } catch (const css::connection::NoConnectException&) {
+      // Not listening yet.
+    } catch (const css::uno::Exception& e) {
+      throw SpreadsheetError("Ne mogu se spojiti na LibreOffice: " + Utf8(e.Message));
+    }
+    if (!process_->Running()) {
+      throw SpreadsheetError("LibreOffice se nije pokrenuo (" + process_->ExitDescription() +
+                             "): " + process_->LogTail());
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      throw SpreadsheetError("LibreOffice se nije javio u " +
+                             std::to_string(options_.start_timeout.count() / 1000) + " s");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  try {
+    CallWatchdog::Scope scope(*watchdog_, options_.call_timeout);
+    desktop_ = css::frame::Desktop::create(remote_);
+  } catch (const css::uno::Exception& e) {
+    throw SpreadsheetError("LibreOffice ne daje radnu površinu: " + Utf8(e.Message));
+  }
+}
+
+void LibreOffice::Connection::CheckSeparators() {
+  std::string tag = OfficeLocale(options_.number_format);
+  css::lang::Locale locale;
+  size_t dash = tag.find('-');
+  locale.Language = OUStr(tag.substr(0, dash));
+  if (dash != std::string::npos) locale.Country = OUStr(tag.substr(dash + 1));
+  css::i18n::LocaleDataItem2 item = Call("čitanje postavki jezika", [&] {
+    return css::i18n::LocaleData2::create(remote_)->getLocaleItem2(locale);
+  });
+  std::string decimal = Utf8(item.decimalSeparator);
+  std::string thousands = Utf8(item.thousandSeparator);
+  const NumberFormat& f = options_.number_format;
+  if (decimal != std::string(1, f.decimal_separator) ||
+      thousands != std::string(1, f.thousands_separator)) {
+    throw SpreadsheetError("LibreOffice za jezik " + tag + " prikazuje brojeve s decimalnim "
+                           "separatorom '" + decimal + "' i separatorom tisućica '" + thousands +
+                           "', a postavka brojeva očekuje '" + f.decimal_separator + "' i '" +
+                           f.thousands_separator + "'");
+  }
+}
+
+SpreadsheetError LibreOffice::Connection::Failure(const std::string& what,
+                                                  const std::string& message, bool disposed) {
+  if (watchdog_->Expired()) {
+    alive_ = false;
+    process_->Kill();
+    return SpreadsheetError("LibreOffice ne odgovara (" + what + "): prekinut nakon " +
+                            std::to_string(options_.call_timeout.count() / 1000) + " s");
+  }
+  // A broken bridge means the process is ending: give it a moment to be seen as ended.
+  if (!process_->Running() || (disposed && process_->WaitExit(std::chrono::seconds(2)))) {
+    alive_ = false;
+    return SpreadsheetError("LibreOffice je prestao raditi (" + what + ", " +
+                            process_->ExitDescription() + ")");
+  }
+  if (disposed) {
+    alive_ = false;
+    process_->Kill();
+    return SpreadsheetError("Veza s LibreOfficeom je prekinuta (" + what + "): " + message);
+  }
+  return SpreadsheetError("Greška LibreOfficea (" + what + "): " + message);
+}
+
+Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    throw SpreadsheetError("Datoteka ne postoji: " + path.string());
+  }
+  fs::path absolute = fs::absolute(path, ec);
+  css::uno::Sequence<css::beans::PropertyValue> props = Props({
+      {"Hidden", css::uno::Any(true)},
+      // Never run a workbook's macros, never update its links.
+      {"MacroExecutionMode", css::uno::Any(sal_Int16(0))},
+      {"UpdateDocMode", css::uno::Any(sal_Int16(0))},
+      {"ReadOnly", css::uno::Any(false)}});
+  Reference<css::lang::XComponent> doc = Call("otvaranje " + path.filename().string(), [&] {
+    Reference<css::frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
+    return loader->loadComponentFromURL(OUStr(FileUrl(absolute)), "_blank", 0, props);
+  });
+  if (!doc.is()) {
+    throw SpreadsheetError("LibreOffice ne može otvoriti datoteku " + path.string());
+  }
+  bool is_sheet = Call("otvaranje " + path.filename().string(), [&] {
+    return Reference<css::sheet::XSpreadsheetDocument>(doc, UNO_QUERY).is();
+  });
+  // A damaged workbook is read by the office as plain text rather than refused: that is no
+  // workbook either.
+  std::string filter = Call("otvaranje " + path.filename().string(), [&] {
+    Reference<css::frame::XModel> model(doc, UNO_QUERY_THROW);
+    rtl::OUString name;
+    for (const auto& arg : model->getArgs()) {
+      if (arg.Name == "FilterName") arg.Value >>= name;
+    }
+    return Utf8(name);
+  });
+  if (!is_sheet || filter.rfind("Text - txt - csv", 0) == 0) {
+    Close(doc);
+    throw SpreadsheetError("Datoteka nije ispravna radna knjiga: " + path.string());
+  }
+  documents_.push_back(doc);
+  return doc;
+}
+
+void LibreOffice::Connection::Close(const Reference<css::lang::XComponent>& document) {
+  for (auto it = documents_.begin(); it != documents_.end(); ++it) {
+    if (it->get() == document.get()) {
+      documents_.erase(it);
+      break;
+    }
+  }
+  if (!alive_ || !document.is()) return;
+  try {
+    Call("zatvaranje", [&] {
+      Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+      if (closeable.is()) {
+        closeable->close(true);
+      } else {
+        document->dispose();
+      }
+    });
+  } catch (const SpreadsheetError&) {
+    // Closing is best effort: the office ends with the program anyway.
+  }
+}
+
+fs::path LibreOffice::Connection::ScratchFile(const std::string& extension) {
+  return folder_ / ("scratch-" + std::to_string(++scratch_counter_) + extension);
+}
+
+void LibreOffice::Connection::Shutdown() {
+  if (process_ && alive_ && desktop_.is()) {
+    auto documents = documents_;
+    for (auto& doc : documents) Close(doc);
+    try {
+      Call("završetak", [&] { desktop_->terminate(); });
+    } catch (const SpreadsheetError&) {
+      // A broken connection ends the office just as well; the kill below makes sure.
+    }
+  }
+  alive_ = false;
+  documents_.clear();
+  desktop_.clear();
+  remote_.clear();
+  if (process_) {
+    if (!process_->WaitExit(std::chrono::seconds(10))) process_->Kill();
+    process_.reset();
+  }
+  watchdog_.reset();
+  if (!folder_.empty()) {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+    folder_.clear();
+  }
+}
+
+}  // namespace kalvo

@@ -1,0 +1,138 @@
+#include "sheets/office_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "common/errors.h"
+
+extern char** environ;
+
+namespace kalvo {
+
+namespace fs = std::filesystem;
+
+OfficeProcess::OfficeProcess(const fs::path& program, const std::vector<std::string>& args,
+                             const std::vector<std::string>& env, const fs::path& log_file)
+    : log_file_(log_file) {
+  // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
+  std::vector<std::string> argv_store;
+  argv_store.push_back(program.string());
+  argv_store.insert(argv_store.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_store) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::map<std::string, std::string> vars;
+  for (char** e = environ; e && *e; ++e) {
+    std::string entry = *e;
+    vars[entry.substr(0, entry.find('='))] = entry;
+  }
+  for (const auto& entry : env) vars[entry.substr(0, entry.find('='))] = entry;
+  std::vector<std::string> env_store;
+  for (auto& [name, entry] : vars) env_store.push_back(entry);
+  std::vector<char*> envp;
+  for (auto& e : env_store) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int log_fd = ::open(log_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (log_fd < 0) {
+    throw SpreadsheetError("Ne mogu otvoriti dnevnik LibreOfficea " + log_file.string() + ": " +
+                           std::strerror(errno));
+  }
+  int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  pid_t parent = ::getpid();
+
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    int err = errno;
+    ::close(log_fd);
+    if (null_fd >= 0) ::close(null_fd);
+    throw SpreadsheetError(std::string("Ne mogu pokrenuti LibreOffice: ") + std::strerror(err));
+  }
+  if (pid == 0) {
+    // The office dies with us, whatever way we end.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    ::setpgid(0, 0);
+    if (null_fd >= 0) ::dup2(null_fd, 0);
+    ::dup2(log_fd, 1);
+    ::dup2(log_fd, 2);
+    // No descriptor of ours (test pipes, database files) goes with it.
+    ::close_range(3, ~0U, 0);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(log_fd);
+  if (null_fd >= 0) ::close(null_fd);
+  pid_ = pid;
+  ::setpgid(pid, pid);  // also from here, so the group exists before we may signal it
+}
+
+OfficeProcess::~OfficeProcess() {
+  if (Running()) Kill();
+}
+
+bool OfficeProcess::Running() {
+  if (exited_ || pid_ < 0) return false;
+  int status = 0;
+  pid_t r = ::waitpid(pid_, &status, WNOHANG);
+  if (r == pid_ || (r < 0 && errno == ECHILD)) {
+    exited_ = true;
+    status_ = status;
+    return false;
+  }
+  return true;
+}
+
+bool OfficeProcess::WaitExit(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (Running()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+void OfficeProcess::Kill() {
+  if (pid_ < 0) return;
+  if (!exited_) {
+    // The whole group: the process has not been reaped, so the group id is still ours.
+    ::kill(-pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    exited_ = true;
+    status_ = status;
+  }
+}
+
+int OfficeProcess::ExitCode() const {
+  if (!exited_ || !WIFEXITED(status_)) return -1;
+  return WEXITSTATUS(status_);
+}
+
+std::string OfficeProcess::ExitDescription() const {
+  if (!exited_) return "";
+  if (WIFSIGNALED(status_)) return "signal " + std::to_string(WTERMSIG(status_));
+  return "izlazni kod " + std::to_string(WEXITSTATUS(status_));
+}
+
+std::string OfficeProcess::LogTail(size_t max_bytes) const {
+  std::ifstream in(log_file_, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.size() > max_bytes) text = text.substr(text.size() - max_bytes);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+}  // namespace kalvo

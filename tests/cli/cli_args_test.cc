@@ -1,0 +1,87 @@
+#include "app/cli/cli_args.h"
+
+#include <gtest/gtest.h>
+
+namespace kalvo {
+namespace {
+
+std::vector<std::string> Base() {
+  return {"run", "--type", "T", "--fin", "/d/F.xls", "--dod", "/d/D.xls", "--out", "/o/r"};
+}
+
+TEST(CliArgsTest, DefaultsAndChecksOfTheFileDialogs) {
+  std::string error;
+  auto a = ParseCliArgs(Base(), &error);
+  ASSERT_TRUE(a) << error;
+  EXPECT_EQ(a->out, "/o/r.xml");
+  EXPECT_EQ(a->period, 1);
+  EXPECT_FALSE(a->year);
+  EXPECT_FALSE(a->institution);
+  EXPECT_FALSE(a->nocolors || a->nocomments || a->sql);
+
+  auto args = Base();
+  args.insert(args.end(), {"--period", "3", "--year", "2024", "--institution", "12345",
+                           "--company", "X d.o.o.", "--settings", "/s/k.xmb", "--nocolors",
+                           "--nocomments", "--sql", "--marked-copies", "/m"});
+  args[8] = "/o/R.XML";
+  a = ParseCliArgs(args, &error);
+  ASSERT_TRUE(a) << error;
+  EXPECT_EQ(a->out, "/o/R.XML");
+  EXPECT_EQ(a->period, 3);
+  EXPECT_EQ(a->year, 2024);
+  EXPECT_EQ(a->institution, "12345");
+  EXPECT_EQ(a->company, "X d.o.o.");
+  EXPECT_EQ(a->settings, "/s/k.xmb");
+  EXPECT_EQ(a->marked_copies, "/m");
+  EXPECT_TRUE(a->nocolors && a->nocomments && a->sql);
+}
+
+TEST(CliArgsTest, UsageErrors) {
+  struct Case {
+    std::vector<std::string> change;  // appended to Base()
+    int drop;                         // how many of Base()'s trailing pairs to drop
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--type", "X"}, 0, "--type mora biti T ili G"},
+      {{"--period", "5"}, 0, "--period mora biti 1, 2, 3 ili 4"},
+      {{"--period", "x"}, 0, "--period mora biti 1, 2, 3 ili 4"},
+      {{"--year", "20a5"}, 0, "--year mora biti godina"},
+      {{"--bogus"}, 0, "nepoznata opcija: --bogus"},
+      {{"--year"}, 0, "opciji --year nedostaje vrijednost"},
+      {{}, 1, "nedostaje --out"},
+      {{"--dod", "/D/f.XLS", "--fin", "/d/F.xls"}, 0, "Morate odabrati različite datoteke!"},
+      {{"--marked-copies", "/d"}, 0, "--marked-copies: kopija bi zamijenila izvornu datoteku /d/F.xls"},
+      {{"--dod", "/e/F.xls", "--marked-copies", "/m"}, 0,
+       "--marked-copies: obje radne knjige imaju isti naziv datoteke (F.xls)"},
+  };
+  for (const auto& c : cases) {
+    auto args = Base();
+    args.resize(args.size() - 2 * c.drop);
+    args.insert(args.end(), c.change.begin(), c.change.end());
+    std::string error;
+    EXPECT_FALSE(ParseCliArgs(args, &error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+  std::string error;
+  EXPECT_FALSE(ParseCliArgs({}, &error));
+  EXPECT_FALSE(ParseCliArgs({"make"}, &error));
+  EXPECT_NE(CliUsage().find("kalvo-cli run --type T|G"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kalvo
+
+namespace kalvo {
+namespace {
+
+TEST(CliArgsTest, ExitStatusFollowsTheSummary) {
+  EXPECT_EQ(ExitStatus(RunEnd::kCorrect, true), 0);
+  EXPECT_EQ(ExitStatus(RunEnd::kIncorrect, true), 1);
+  EXPECT_EQ(ExitStatus(RunEnd::kStopped, true), 2);
+  EXPECT_EQ(ExitStatus(RunEnd::kFailed, true), 2);
+  EXPECT_EQ(ExitStatus(RunEnd::kCorrect, false), 2);
+}
+
+}  // namespace
+}  // namespace kalvo

@@ -1,0 +1,35 @@
+// Shared by the golden tests: the demo data's places, masking of the run's variable parts, and
+// comparing against (or, with KALVO_UPDATE_GOLDEN=1, writing) the expected files.
+#ifndef KALVO_TESTS_CLI_GOLDEN_SUPPORT_H_
+#define KALVO_TESTS_CLI_GOLDEN_SUPPORT_H_
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run/run_log.h"
+
+namespace kalvo::testing {
+
+std::filesystem::path DemoPackage();        // build/bin/kalvo.xmb
+std::filesystem::path DemoWorkbook(const std::string& name);  // build/demo/<name>.xls
+std::filesystem::path GoldenFolder(const std::string& test_case);  // tests/data/golden/<case>
+
+// The log as text, one line per log line; a piece in another colour than black is preceded by
+// "{c=<colour>}".
+std::string ColoredLog(const RunLog& log);
+// ColoredLog without the colour markers.
+std::string StripColors(const std::string& colored);
+
+// Replaces the run's variable parts: `root` -> "<ROOT>", the working database path -> "<DB>",
+// the log folder's time stamp yyyymmdd-hhnnss -> "<STAMP>".
+std::string Mask(std::string text, const std::filesystem::path& root);
+
+// Compares `actual` with the expected file `name` of `folder` (line by line, naming the first
+// difference), or writes it when KALVO_UPDATE_GOLDEN is set.
+void ExpectGolden(const std::filesystem::path& folder, const std::string& name,
+                  const std::string& actual);
+
+}  // namespace kalvo::testing
+
+#endif  // KALVO_TESTS_CLI_GOLDEN_SUPPORT_H_

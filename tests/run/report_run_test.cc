@@ -1,0 +1,445 @@
+// The run driver on the in-memory spreadsheet, with the real working database and the real schema
+// validator: the branches that real workbooks reach only with difficulty.
+#include "run/report_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "run/mini_settings.h"
+#include "run/recording_view.h"
+#include "run/run_log.h"
+#include "settings/settings_tables.h"
+#include "sheets/fake_spreadsheet.h"
+#include "text/text_file.h"
+
+namespace kalvo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AddCheck;
+using testing::FillTable;
+
+class ReportRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(std::getenv("KALVO_TEMP")) / "unit" /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "out");
+    fin_ = &app_.Add(root_ / "FIN.xls");
+    dod_ = &app_.Add(root_ / "DOD.xls");
+    testing::BuildMiniFin(*fin_);
+    testing::BuildMiniDod(*dod_);
+    run_ = std::make_unique<ReportRun>(view_);
+    testing::FillMiniSettings(run_->settings());
+  }
+
+  RunRequest Request(const std::string& type) {
+    RunRequest r;
+    r.report_type = type;
+    r.period = 2;
+    r.year = 2025;
+    r.fin_path = root_ / "FIN.xls";
+    r.dod_path = root_ / "DOD.xls";
+    r.output_path = root_ / "out" / "R.xml";
+    r.institution_code = "1234";
+    r.spreadsheets = &app_;
+    return r;
+  }
+
+  std::vector<std::string> Log() const { return run_->log().PlainLines(); }
+  // The colour of the first piece of the first log line that starts with `prefix`.
+  LogColor ColorOf(const std::string& prefix, std::size_t piece = 0) const {
+    for (const auto& line : run_->log().lines()) {
+      if (line.Text().rfind(prefix, 0) == 0 && piece < line.pieces.size()) {
+        return line.pieces[piece].color;
+      }
+    }
+    ADD_FAILURE() << "no line " << prefix;
+    return 999;
+  }
+  bool HasLine(const std::string& text) const {
+    for (const auto& l : Log()) {
+      if (l == text) return true;
+    }
+    return false;
+  }
+  fs::path LogFolder(const RunOutcome& o) const { return o.log_folder; }
+
+  fs::path root_;
+  RecordingView view_;
+  FakeSpreadsheetApplication app_;
+  FakeSpreadsheet* fin_ = nullptr;
+  FakeSpreadsheet* dod_ = nullptr;
+  std::unique_ptr<ReportRun> run_;
+};
+
+const std::string kSep(104, '-');
+
+TEST_F(ReportRunTest, CleanQuarterlyRunWritesEverything) {
+  RunOutcome o = run_->RunReport(Request("T"));
+  ASSERT_EQ(o.end, RunEnd::kCorrect) << ::testing::PrintToString(Log());
+  std::vector<std::string> log = Log();
+  ASSERT_FALSE(log.empty());
+  log[0] = "<db>";
+  const std::string out = (root_ / "out" / "R.xml").string();
+  const std::vector<std::string> expected = {
+      "<db>",
+      "Učitavanje postavki...",
+      kSep,
+      "Verzije predložaka: XLS 1.0 XSD mini.xsd XSD mini.xsd Provjere 2.0",
+      kSep,
+      "Učitavanje T-PELORIN.xml...OK",
+      "Pokretanje Excela...",
+      "Financijski podaci [FIN]:" + (root_ / "FIN.xls").string(),
+      "Dodatni podaci [DOD]:" + (root_ / "DOD.xls").string(),
+      kSep,
+      "Generiranje izvještaja...",
+      "    Naziv Error writing variable",
+      "    Napomena Error writing variable",
+      "Obrađeno pozicija:47",
+      "Grešaka:0",
+      "Interna provjera:Sve pozicije obrađene.",
+      kSep,
+      "XSD validacija:",
+      "Grešaka: 0",
+      kSep,
+      "Izvještaj spremljen u datoteku:" + out,
+      kSep,
+      "Provjera Excel pozicija (formule):",
+      "",
+      "Grešaka:0",
+      "",
+      kSep,
+      "Izvještaj je ispravan!",
+  };
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(ColorOf("Izvještaj je ispravan!"), kLogGreen);
+  EXPECT_EQ(ColorOf("    Naziv"), kLogDarkRed);
+
+  EXPECT_EQ(ReadFileBytes(out),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Izvjestaj>\r\n"
+            "  <Godina>2025</Godina>\r\n  <Period>2</Period>\r\n  <Sifra>1234</Sifra>\r\n"
+            "  <Iznos>1234.5</Iznos>\r\n  <Broj>12</Broj>\r\n"
+            "  <Naziv>Društvo d.o.o.</Naziv>\r\n\r\n"
+            "    <VI><O>G1</O><F>1000</F></VI>\r\n  <VI><O>G1</O><F>500</F></VI>\r\n\r\n"
+            "    <KR><N>Kredit 1</N><I>2000</I></KR>\r\n\r\n</Izvjestaj>\r\n");
+  const fs::path logs = LogFolder(o);
+  EXPECT_EQ(logs.parent_path(), root_ / "out" / "logs");
+  EXPECT_EQ(logs.filename().string().size(), 16u);  // yyyymmdd-hhnnssT
+  EXPECT_EQ(logs.filename().string().back(), 'T');
+  EXPECT_EQ(ReadFileBytes(logs / "T-PELORIN.xml"), ReadFileBytes(out));
+  EXPECT_TRUE(fs::exists(logs / "mini.xsd"));
+  EXPECT_TRUE(fs::exists(logs / "mini-liste.xsd"));
+  EXPECT_TRUE(fs::exists(root_ / "out" / "mini.xsd"));
+  EXPECT_TRUE(fs::exists(root_ / "out" / "mini-liste.xsd"));
+  std::string saved_log = ReadFileBytes(logs / "T-PELORIN.txt");
+  EXPECT_NE(saved_log.find("U\xe8itavanje postavki...\r\n"), std::string::npos);
+  const std::string last = "Izvje\x9a" "taj je ispravan!\r\n";
+  ASSERT_GE(saved_log.size(), last.size());
+  EXPECT_EQ(saved_log.substr(saved_log.size() - last.size()), last);
+  std::string detail = ReadFileBytes(logs / "T-PELORINdetaljno.txt");
+  EXPECT_EQ(detail,
+            "Iznos\t[FIN] [Bilanca] AOP 001 Iznos\t 1234.5\r\n"
+            "Broj\t[FIN] [Bilanca] Broj zaposlenih\t 12\r\n"
+            "Naziv\t[DOD] [Podaci] Naziv dru\x9a" "tva\t Dru\x9a" "tvo d.o.o.\r\n"
+            "Napomena\t[DOD] [Podaci] Napomena\t \r\n");
+
+  EXPECT_TRUE(view_.enabled);
+  EXPECT_EQ(view_.shown, 1);
+  EXPECT_EQ(view_.paths[0], (logs / "T-PELORIN.txt").string());
+  EXPECT_EQ(view_.paths[1], (logs / "T-PELORINdetaljno.txt").string());
+  EXPECT_EQ(view_.paths[2], out);
+  EXPECT_EQ(view_.progress, view_.progress_max);
+  EXPECT_EQ(view_.progress_max, 9 + 4 + 10 * 2);
+  EXPECT_EQ(view_.xml_lines.size(), 15u);
+  EXPECT_EQ(view_.report_lines.size(), 4u);
+  EXPECT_FALSE(fs::exists(root_ / "out" / "R.xml$"));
+  // Nothing was marked, nothing coloured.
+  EXPECT_FALSE(fin_->ColorAt(2, 2, 2).has_value());
+}
+
+TEST_F(ReportRunTest, AnnualRunTakesItsOwnRowsAndChecks) {
+  RunOutcome o = run_->RunReport(Request("G"));
+  EXPECT_EQ(o.end, RunEnd::kIncorrect);
+  EXPECT_EQ(o.counters.CheckErrors, 1);  // the annual-only check yields 0
+  EXPECT_EQ(o.counters.PositionErrors, 0);
+  std::string report = ReadFileBytes(root_ / "out" / "R.xml");
+  EXPECT_NE(report.find("<Period>2</Period>"), std::string::npos);  // also in an annual run
+  EXPECT_NE(report.find("<Broj>{Broj}</Broj>"), std::string::npos);
+  EXPECT_TRUE(o.counters.Unresolved);
+  EXPECT_TRUE(fs::exists(o.log_folder / "G-PELORIN.xml"));
+  EXPECT_EQ(o.log_folder.filename().string().back(), 'G');
+  EXPECT_TRUE(HasLine("1. Greška - podaci ne odgovaraju specifikaciji:"));
+  EXPECT_TRUE(HasLine("K-G samo godišnji"));
+  EXPECT_TRUE(HasLine("Ukupan broj grešaka:3"));  // check, schema, placeholder
+  EXPECT_TRUE(HasLine("Izvještaj nije ispravan!"));
+  EXPECT_TRUE(HasLine("Podaci koje treba provjeriti su u Excelu označeni crvenom bojom!"));
+}
+
+TEST_F(ReportRunTest, BadValuesAndFailedChecksAreNumberedColouredMarkedAndCommented) {
+  fin_->SetText(2, 2, 2, "-5");     // valid, but check K-1 fails
+  fin_->SetText(2, 3, 2, "12,5");   // not a whole number
+  dod_->SetText(2, 3, 3, "2.000,00");  // VI row 3 above 1000: line check K-2
+  dod_->SetText(2, 4, 3, "abc");       // VI row 4: not a number
+  dod_->SetText(2, 4, 2, std::string(101, 'x'));  // {DUMMY} too long: neither counted nor shown
+  RunOutcome o = run_->RunReport(Request("T"));
+  ASSERT_EQ(o.end, RunEnd::kIncorrect);
+  EXPECT_EQ(o.counters.PositionErrors, 2);
+  EXPECT_EQ(o.counters.CheckErrors, 2);
+  EXPECT_EQ(o.counters.SystemErrors, 0);
+  EXPECT_EQ(o.counters.PositionCount, 47);
+
+  // Value errors: the black number, the dark-red name and message, the dark-red cell line.
+  EXPECT_TRUE(HasLine("1. IzlozenostPoOsnoviFinancijskogLeasingaEUR Greška u Excel podacima "
+                      "(decimalni broj): [abc] [Decimal_TD18_FD2_POS_Z___5]"));
+  EXPECT_EQ(ColorOf("1. Izlozenost", 0), kLogBlack);
+  EXPECT_EQ(ColorOf("1. Izlozenost", 1), kLogDarkRed);
+  EXPECT_TRUE(HasLine("\t[DOD] [12. VI] Financijski leasing abc"));
+  EXPECT_TRUE(HasLine("2. Broj Greška u Excel podacima (cijeli broj):"));
+  EXPECT_TRUE(HasLine("\t[FIN] [Bilanca] Broj zaposlenih 12,5"));
+  EXPECT_TRUE(HasLine("Grešaka:2"));
+  EXPECT_EQ(ColorOf("Grešaka:2", 1), kLogDarkRed);
+
+  // Checks: numbered by failures only; description, positions, formula, stored texts.
+  EXPECT_TRUE(HasLine("1. Greška - podaci ne odgovaraju specifikaciji:"));
+  EXPECT_EQ(ColorOf("1. Greška - podaci", 1), kLogDarkRed);
+  EXPECT_TRUE(HasLine("K-1 Iznos mora biti pozitivan"));
+  EXPECT_TRUE(HasLine("\tIznos [FIN] [Bilanca] AOP 001 Iznos"));
+  EXPECT_TRUE(HasLine("\tIznos > 0 "));
+  EXPECT_TRUE(HasLine("\tIznos\t-5"));
+  EXPECT_TRUE(HasLine("2. Greška - podaci ne odgovaraju specifikaciji:"));
+  EXPECT_TRUE(HasLine("K-2 Izloženost najviše 1000"));
+  EXPECT_TRUE(HasLine("Ukupan broj grešaka:6"));  // 2 values, 2 checks, 2 schema errors
+  EXPECT_EQ(ColorOf("Ukupan broj"), kLogRed);
+
+  // Colours: the bad cells and the cells of failed checks.
+  EXPECT_EQ(fin_->ColorAt(2, 3, 2), kErrorColorIndex);  // Broj
+  EXPECT_EQ(fin_->ColorAt(2, 2, 2), kErrorColorIndex);  // Iznos, check K-1
+  EXPECT_EQ(dod_->ColorAt(2, 4, 3), kErrorColorIndex);  // VI row 4
+  EXPECT_EQ(dod_->ColorAt(2, 3, 3), kErrorColorIndex);  // VI row 3, check K-2
+  EXPECT_FALSE(dod_->ColorAt(2, 4, 2).has_value());     // {DUMMY}
+
+  // Comments: the value error's note, the check's message and description after LF LF.
+  EXPECT_EQ(fin_->CommentAt(2, 3, 2), "Broj Greška u Excel podacima (cijeli broj):");
+  EXPECT_EQ(fin_->CommentAt(2, 2, 2),
+            "Greška - podaci ne odgovaraju specifikaciji:\n\nK-1 Iznos mora biti pozitivan");
+  EXPECT_EQ(dod_->CommentAt(2, 3, 3),
+            "Greška - podaci ne odgovaraju specifikaciji:\n\nK-2 Izloženost najviše 1000");
+  EXPECT_TRUE(dod_->CommentAt(2, 4, 3).has_value());
+}
+
+TEST_F(ReportRunTest, OptionsOffKeepCellsAndShowSqlShowsTheQuery) {
+  fin_->SetText(2, 2, 2, "-5");
+  RunRequest r = Request("T");
+  r.options.ColorCells = false;
+  r.options.CommentCells = false;
+  r.options.ShowSql = true;
+  RunOutcome o = run_->RunReport(r);
+  ASSERT_EQ(o.end, RunEnd::kIncorrect);
+  EXPECT_FALSE(fin_->ColorAt(2, 2, 2).has_value());
+  EXPECT_FALSE(fin_->CommentAt(2, 2, 2).has_value());
+  for (const auto& s : view_.statuses) EXPECT_NE(s.rfind("Komentar ", 0), 0u) << s;
+  std::vector<std::string> log = Log();
+  auto it = std::find(log.begin(), log.end(), "SQL Query:");
+  ASSERT_NE(it, log.end());
+  EXPECT_EQ(*(it - 1), "1. ");
+  EXPECT_EQ((it + 1)->rfind("select case when", 0), 0u);
+  EXPECT_EQ(*(it + 2), "Greška - podaci ne odgovaraju specifikaciji:");
+}
+
+TEST_F(ReportRunTest, BrokenCheckQueryIsASystemError) {
+  AddCheck(run_->settings(), {"", "", "select nema from nigdje", "Iznos", "x", "K-9 pokvarena"});
+  RunOutcome o = run_->RunReport(Request("T"));
+  ASSERT_EQ(o.end, RunEnd::kIncorrect);
+  EXPECT_EQ(o.counters.CheckErrors, 1);
+  EXPECT_EQ(o.counters.SystemErrors, 1);
+  EXPECT_EQ(o.counters.TotalErrors(), 1);
+  EXPECT_EQ(ColorOf("1. Query failed:", 1), kLogRed);
+  EXPECT_TRUE(HasLine("select nema from nigdje"));  // the query after the message's CR
+  EXPECT_TRUE(HasLine("Grešaka:1 (od toga sistemskih grešaka: 1)"));
+  EXPECT_TRUE(HasLine("Sistemske greške kod izvođenja formula za provjere!"));
+  EXPECT_TRUE(HasLine("Kontaktirajte autora programa!"));
+  EXPECT_EQ(ColorOf("Kontaktirajte"), kLogRed);
+  EXPECT_EQ(fin_->ColorAt(2, 2, 2), kErrorColorIndex);
+}
+
+struct GuardedCase {
+  const char* name;
+  std::function<void(ReportRunTest*, RunRequest&)> arrange;
+  std::string expected_line;
+  bool spreadsheets_shown;
+};
+
+class ReportRunGuardedTest : public ReportRunTest,
+                             public ::testing::WithParamInterface<GuardedCase> {
+ public:
+  static FakeSpreadsheet* Fin(ReportRunTest* t) { return static_cast<ReportRunGuardedTest*>(t)->fin_; }
+  static FakeSpreadsheetApplication& App(ReportRunTest* t) {
+    return static_cast<ReportRunGuardedTest*>(t)->app_;
+  }
+  static SettingsTables& Settings(ReportRunTest* t) {
+    return static_cast<ReportRunGuardedTest*>(t)->run_->settings();
+  }
+  static fs::path Root(ReportRunTest* t) { return static_cast<ReportRunGuardedTest*>(t)->root_; }
+};
+
+TEST_P(ReportRunGuardedTest, EndsWithItsMessageAndNothingLater) {
+  RunRequest r = Request("T");
+  GetParam().arrange(this, r);
+  RunOutcome o = run_->RunReport(r);
+  EXPECT_EQ(o.end, RunEnd::kStopped);
+  EXPECT_EQ(Log().back(), GetParam().expected_line) << ::testing::PrintToString(Log());
+  EXPECT_EQ(run_->log().lines().back().pieces.back().color, kLogDarkRed);
+  EXPECT_TRUE(view_.enabled);
+  EXPECT_EQ(view_.shown, GetParam().spreadsheets_shown ? 1 : 0);
+  EXPECT_FALSE(fs::exists(r.output_path));
+  if (!o.log_folder.empty()) {
+    EXPECT_FALSE(fs::exists(o.log_folder / "T-PELORIN.txt"));
+  }
+  EXPECT_TRUE(view_.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportRunGuardedTest,
+    ::testing::Values(
+        GuardedCase{"HiddenSheetBeforeTheWantedOne",
+                    [](ReportRunTest* test, RunRequest&) {
+                      ReportRunGuardedTest::Fin(test)->SetHidden(1, true);
+                    },
+                    "GREŠKA: Zaštićen/nevidljiv sheet:FINNaslovna", true},
+        GuardedCase{"ProtectedSheet",
+                    [](ReportRunTest* test, RunRequest&) {
+                      ReportRunGuardedTest::Fin(test)->SetProtected(2, true);
+                    },
+                    "GREŠKA: Zaštićen/nevidljiv sheet:FINBilanca", true},
+        GuardedCase{"NoTemplateForTheType",
+                    [](ReportRunTest* test, RunRequest&) {
+                      FillTable(ReportRunGuardedTest::Settings(test).kbmMemTable1,
+                                {"filename", "content"}, {{"G-PELORIN.xml", "<a/>"}});
+                    },
+                    "GREŠKA: Neprepoznat tip izvještaja!", false},
+        GuardedCase{"WorkbookThatCannotBeOpened",
+                    [](ReportRunTest* test, RunRequest& r) {
+                      ReportRunGuardedTest::App(test).FailOpen(r.dod_path, "ne mogu");
+                    },
+                    "Greška kod otvaranja Excel-a (DOD.xls):SpreadsheetError:ne mogu", false},
+        GuardedCase{"LogFolderCannotBeMade",
+                    [](ReportRunTest* test, RunRequest& r) {
+                      fs::path blocker = ReportRunGuardedTest::Root(test) / "datoteka";
+                      WriteFileBytes(blocker, "x");
+                      r.output_path = blocker / "R.xml";
+                    },
+                    "Provjerite prava pristupa s administratorom!", false},
+        GuardedCase{"OutputCannotBeWritten",
+                    [](ReportRunTest* test, RunRequest& r) {
+                      fs::create_directories(ReportRunGuardedTest::Root(test) / "out" / "R.xml$");
+                    },
+                    "Provjerite prava pristupa s administratorom!", false}),
+    [](const ::testing::TestParamInfo<GuardedCase>& param) { return param.param.name; });
+
+TEST_F(ReportRunTest, OutputFolderMessagesNameTheFolderAndTheFile) {
+  fs::create_directories(root_ / "out" / "R.xml$");
+  run_->RunReport(Request("T"));
+  EXPECT_EQ(Log(), (std::vector<std::string>{
+                       "Greška kod kreiranja datoteke:" + (root_ / "out" / "R.xml").string(),
+                       "Provjerite prava pristupa s administratorom!"}));
+}
+
+TEST_F(ReportRunTest, UnexpectedErrorEndsTheRunVisiblyAndRemovesTheHalfDoneReport) {
+  fin_->SetText(2, 2, 2, "-5");         // check K-1 fails and colours FIN's cell...
+  fin_->FailOn("ColorSelection");       // ...which fails after the report was saved
+  RunRequest r = Request("T");
+  RunOutcome o = run_->RunReport(r);
+  EXPECT_EQ(o.end, RunEnd::kFailed);
+  EXPECT_NE(o.error.find("SpreadsheetError"), std::string::npos);
+  EXPECT_EQ(ColorOf("GREŠKA: SpreadsheetError:"), kLogRed);
+  EXPECT_TRUE(HasLine("Izvođenje je prekinuto, izvještaj nije dovršen."));
+  EXPECT_FALSE(fs::exists(r.output_path));
+  EXPECT_FALSE(fs::exists(o.log_folder / "T-PELORIN.xml"));
+  EXPECT_FALSE(fs::exists(o.log_folder / "T-PELORIN.txt"));
+  EXPECT_TRUE(view_.enabled);
+  EXPECT_EQ(view_.shown, 1);
+  EXPECT_EQ(view_.shown_fin, run_->fin_spreadsheet());
+  ASSERT_EQ(view_.errors.size(), 1u);
+
+  // The next run works normally.
+  fin_->ClearFailures();
+  fin_->SetText(2, 2, 2, "5");
+  EXPECT_EQ(run_->RunReport(r).end, RunEnd::kCorrect);
+}
+
+TEST_F(ReportRunTest, MissingHeaderCellEndsTheRunThroughTheGeneralErrorReport) {
+  dod_->SetText(2, 1, 1, "");  // "12. VI" without "Oznaka pozicije"
+  RunOutcome o = run_->RunReport(Request("T"));
+  EXPECT_EQ(o.end, RunEnd::kFailed);
+  EXPECT_TRUE(view_.enabled);
+  EXPECT_EQ(view_.shown, 1);
+  EXPECT_EQ(view_.errors.size(), 1u);
+  EXPECT_FALSE(fs::exists(Request("T").output_path));
+}
+
+TEST_F(ReportRunTest, SecondRunReusesSettingsAndDatabase) {
+  ASSERT_EQ(run_->RunReport(Request("T")).end, RunEnd::kCorrect);
+  view_.statuses.clear();
+  RunOutcome o = run_->RunReport(Request("T"));
+  ASSERT_EQ(o.end, RunEnd::kCorrect);
+  EXPECT_EQ(Log()[1], "Učitavanje postavki...");
+  EXPECT_NE(std::find(view_.statuses.begin(), view_.statuses.end(), "Postavke učitane"),
+            view_.statuses.end());
+  EXPECT_EQ(o.counters.PositionCount, 47);  // the tables were emptied, not added to
+}
+
+TEST_F(ReportRunTest, MissingSheetIsCountedAndTheNextPositionStillReadsItsOwnSheet) {
+  FillTable(run_->settings().kbmTemplate,
+            {"nodename", "datatype", "excelfilev", "excelsheet", "excelr", "excelc", "descr",
+             "xmlfile", "group_node"},
+            {{"Iznos", "Dec2", "FIN", "Bilanca", "2", "2", "Iznos", "", ""},
+             {"Nema", "Int", "FIN", "bilanca", "2", "2", "Pogrešan sheet", "", ""},
+             {"Broj", "Int", "FIN", "Bilanca", "3", "2", "Broj", "", ""}});
+  FillTable(run_->settings().kbmChecks, {"gt", "check_type", "sql_text", "var_list"}, {});
+  RunOutcome o = run_->RunReport(Request("T"));
+  EXPECT_EQ(o.counters.PositionErrors, 1);
+  EXPECT_TRUE(HasLine("Nema:Sheet nije pronađen:bilanca"));
+  EXPECT_EQ(ColorOf("Nema:", 1), kLogDarkRed);
+  std::string report = ReadFileBytes(Request("T").output_path);
+  EXPECT_NE(report.find("<Broj>12</Broj>"), std::string::npos);
+  EXPECT_EQ(view_.report_lines[1], "Nema\t[FIN] [bilanca] Pogrešan sheet\t ");
+}
+
+TEST_F(ReportRunTest, SchemaNameWithAFolderPartIsRefused) {
+  FillTable(run_->settings().kbmMeta, {"xls_ver", "t_xsd", "g_xsd", "T_LISTE", "check_ver"},
+            {{"1", "../mini.xsd", "mini.xsd", "mini-liste.xsd", "2"}});
+  RunOutcome o = run_->RunReport(Request("T"));
+  EXPECT_EQ(o.end, RunEnd::kIncorrect);
+  EXPECT_EQ(o.counters.SchemaErrors, 1);
+  EXPECT_TRUE(HasLine("GREŠKA: naziv datoteke sheme nije ispravan (dozvoljen je samo naziv "
+                      "datoteke, bez mape): ../mini.xsd"));
+  EXPECT_FALSE(fs::exists(root_ / "mini.xsd"));
+  bool start_error = false;
+  for (const auto& l : Log()) start_error |= l.rfind("Greška kod pokretanja validatora (1):", 0) == 0;
+  EXPECT_TRUE(start_error);
+}
+
+TEST_F(ReportRunTest, SchemaErrorsAreListedWithTheirLines) {
+  run_->settings();
+  RunRequest r = Request("T");
+  r.institution_code = "ABC";  // breaks the companion file's pattern on line 5
+  RunOutcome o = run_->RunReport(r);
+  EXPECT_EQ(o.counters.SchemaErrors, 1);
+  std::vector<std::string> log = Log();
+  auto it = std::find(log.begin(), log.end(), "XSD validacija:");
+  ASSERT_NE(it, log.end());
+  EXPECT_EQ(*(it + 1), "Line:\t5");
+  EXPECT_EQ(*(it + 2), "");
+  EXPECT_EQ(*(it + 4), "");
+  EXPECT_EQ(*(it + 5), "Grešaka:1");
+  EXPECT_TRUE(HasLine("Ukupan broj grešaka:1"));
+  EXPECT_FALSE(HasLine("Podaci koje treba provjeriti su u Excelu označeni crvenom bojom!"));
+}
+
+}  // namespace
+}  // namespace kalvo
