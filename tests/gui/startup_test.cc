@@ -60,24 +60,25 @@ TEST(WindowTitle, Caption) {
 
 TEST(CommandLine, Switches) {
   struct Case {
-    QStringList args;
-    bool verbose, no_colors, no_comments, sql;
+    std::vector<std::string> args;
+    bool color, comment, sql;
   };
   const Case cases[] = {
-      {{}, false, false, false, false},
-      {{"-NOCOMMENTS"}, false, false, true, false},
-      {{"-Verbose", "-sql"}, true, false, false, true},
-      {{"a", "b", "c", "d", "e", "-nocolors"}, false, false, false, false},  // sixth: ignored
-      {{"a", "b", "c", "d", "-nocolors"}, false, true, false, false},
-      {{"-noco", "lors"}, false, true, false, false},  // joined without separators
-      {{"-sqlx"}, false, false, false, true},
+      {{}, true, true, false},
+      {{"-NOCOMMENTS"}, true, false, false},
+      {{"-Verbose", "-sql"}, true, true, true},
+      {{"a", "b", "c", "d", "e", "-nocolors"}, true, true, false},  // sixth: ignored
+      {{"a", "b", "c", "d", "-nocolors"}, false, true, false},
+      {{"-noco", "lors"}, false, true, false},  // joined without separators
+      {{"-sqlx"}, true, true, true},
   };
   for (const Case& c : cases) {
-    CommandLineSwitches s = ReadCommandLine(c.args);
-    EXPECT_EQ(s.verbose, c.verbose) << c.args.join(' ').toStdString();
-    EXPECT_EQ(s.no_colors, c.no_colors) << c.args.join(' ').toStdString();
-    EXPECT_EQ(s.no_comments, c.no_comments) << c.args.join(' ').toStdString();
-    EXPECT_EQ(s.sql, c.sql) << c.args.join(' ').toStdString();
+    RunOptions o = RunOptionsFromArguments(c.args);
+    std::string name = c.args.empty() ? "(none)" : c.args.back();
+    EXPECT_TRUE(o.Verbose) << name;
+    EXPECT_EQ(o.ColorCells, c.color) << name;
+    EXPECT_EQ(o.CommentCells, c.comment) << name;
+    EXPECT_EQ(o.ShowSql, c.sql) << name;
   }
 }
 

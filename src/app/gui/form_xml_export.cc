@@ -29,12 +29,6 @@ namespace {
 
 std::filesystem::path PathOf(const QString& s) { return std::filesystem::path(s.toStdString()); }
 
-// The extension of a file name as the system reads it: from the last "." of the name on.
-QString Extension(const QString& path) {
-  QString name = QFileInfo(path).fileName();
-  qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  return dot < 0 ? QString() : name.mid(dot);
-}
 
 }  // namespace
 
@@ -72,14 +66,9 @@ void TFormXmlExport::FormCreate() {
   ApplyCompanyConfig();
 
   // Run options: the command line, then Verbose and UseMsxml6 on whatever it said.
-  CommandLineSwitches switches = ReadCommandLine(startup_.arguments);
-  options_ = RunOptions{};
-  options_.Verbose = switches.verbose;
-  options_.ColorCells = !switches.no_colors;
-  options_.CommentCells = !switches.no_comments;
-  options_.ShowSql = switches.sql;
-  options_.Verbose = true;
-  options_.UseMsxml6 = true;
+  std::vector<std::string> arguments;
+  for (const QString& argument : startup_.arguments) arguments.push_back(argument.toStdString());
+  options_ = RunOptionsFromArguments(arguments);
 
   if (!startup_error.isEmpty()) {
     // The general error report, once the window is on the screen.
@@ -156,8 +145,8 @@ bool TFormXmlExport::SelectInputFiles(const QString& report_type) {
   std::optional<QString> dod = dialogs_.OpenFile(
       this, QStringLiteral("Odaberite XLS datoteku s DODATNIM podacima"), *fin, open_filters);
   if (!dod) return false;
-  bool same = fin->toUpper() == dod->toUpper();
-  if (!same) {
+  bool same = SameWorkbook(fin->toStdString(), dod->toStdString());
+  if (!same) {  // the same file under another name
     QFileInfo a(*fin), b(*dod);
     same = a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
   }
@@ -165,15 +154,13 @@ bool TFormXmlExport::SelectInputFiles(const QString& report_type) {
     dialogs_.Message(this, QString::fromUtf8(kSameWorkbooksMessage));
     return false;
   }
-  QString proposed = QFileInfo(*dod).absoluteDir().filePath(report_type +
-                                                            QStringLiteral("-PELORIN.xml"));
+  QString proposed = QFileInfo(*dod).absoluteDir().filePath(
+      QString::fromStdString(DefaultReportFileName(report_type.toStdString())));
   std::optional<QString> output =
       dialogs_.SaveFile(this, QStringLiteral("Spremite izvještaj za slanje"), proposed,
                         {QStringLiteral("XML files (*.xml)")});
   if (!output) return false;
-  QString path = *output;
-  if (Extension(path).toUpper() != QStringLiteral(".XML")) path += QStringLiteral(".xml");
-  output_path_ = path;
+  output_path_ = QString::fromStdString(WithXmlExtension(output->toStdString()));
   fin_path_ = *fin;
   dod_path_ = *dod;
   return true;

@@ -53,18 +53,6 @@ QString WindowCaption(const QString& title, const QString& company) {
   return title + QStringLiteral(" [") + company + QStringLiteral("]");
 }
 
-CommandLineSwitches ReadCommandLine(const QStringList& arguments) {
-  QString joined;
-  for (int i = 0; i < arguments.size() && i < 5; ++i) joined += arguments[i];
-  joined = joined.toLower();
-  CommandLineSwitches switches;
-  switches.verbose = joined.contains(QStringLiteral("-verbose"));
-  switches.no_colors = joined.contains(QStringLiteral("-nocolors"));
-  switches.no_comments = joined.contains(QStringLiteral("-nocomments"));
-  switches.sql = joined.contains(QStringLiteral("-sql"));
-  return switches;
-}
-
 CompanyConfig ReadCompanyConfig(const Config& config) {
   CompanyConfig company;
   company.company_name = FromUtf8(config.Get(kCompanyKey)).trimmed();

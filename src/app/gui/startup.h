@@ -1,5 +1,5 @@
-// Start-up pieces of the window that need no widgets: the caption with its version, the
-// command-line switches and the configuration values that describe the company.
+// Start-up pieces of the window that need no widgets: the caption with its version and the
+// configuration values that describe the company. (The command-line switches are RunOptions'.)
 #ifndef KALVO_APP_GUI_STARTUP_H_
 #define KALVO_APP_GUI_STARTUP_H_
 
@@ -21,16 +21,6 @@ QString ReadWindowTitle(const std::filesystem::path& folder);
 
 // The window caption: title + " [" + company + "]".
 QString WindowCaption(const QString& title, const QString& company);
-
-// The switches found on the command line. The first five arguments are joined with nothing
-// between them and lower-cased; each switch counts when its text occurs anywhere in that text.
-struct CommandLineSwitches {
-  bool verbose = false;     // "-verbose"
-  bool no_colors = false;   // "-nocolors"
-  bool no_comments = false; // "-nocomments"
-  bool sql = false;         // "-sql"
-};
-CommandLineSwitches ReadCommandLine(const QStringList& arguments);
 
 // CompanyName and InstitutionCode from the configuration (trimmed; empty when missing).
 struct CompanyConfig {
