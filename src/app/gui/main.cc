@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
   try {
     startup.temp_folder = TempFolder();
   } catch (const std::exception& e) {
+    // The window opens all the same; a run reports the same error when it needs the folder.
     QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(e.what()));
-    return 1;
   }
   startup.config = LoadConfig(startup.program_folder);
   startup.user_config_path = UserConfigPath();
