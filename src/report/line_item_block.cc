@@ -124,6 +124,7 @@ void ReadLineItemBlock(const LineItemBlock& block, Spreadsheet& dod, PositionCon
   ReportText& report = *context.report;
   const std::string marker = std::string("<") + block.node + "/>";
 
+  std::string rows_before_marker;  // copies of rows not yet placed before the marker
   int sheet = FindBlockSheet(dod, block.sheet);
   if (sheet > 0) {
     LineItemTable line_items = context.settings->LineItem();
@@ -212,10 +213,18 @@ void ReadLineItemBlock(const LineItemBlock& block, Spreadsheet& dod, PositionCon
           context.inserts->InsertAllVar(all, &all_warning);
           LogStoreWarning(context, all_warning);
         }
-        report.ReplaceAll(marker, copy + "\r" + marker);
+        // Each row's copy goes before the marker. While no copy holds the marker itself, doing
+        // that once for all rows at the end gives the same text as doing it row by row.
+        if (copy.find(marker) != std::string::npos) {
+          report.ReplaceAll(marker, rows_before_marker + copy + "\r" + marker);
+          rows_before_marker.clear();
+        } else {
+          rows_before_marker += copy + "\r";
+        }
       }
     }
   }
+  if (!rows_before_marker.empty()) report.ReplaceAll(marker, rows_before_marker + marker);
   report.ReplaceAll(marker, "");
   out.StepProgress(10);
 }

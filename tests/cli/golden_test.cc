@@ -154,6 +154,16 @@ TEST_P(GoldenTest, MatchesTheExpectedFiles) {
     marked += "comment " + escaped + "\n";
   }
   testing::ExpectGolden(golden, "marks.txt", marked);
+  // The office holds every comment that was written (it keeps a CR as a paragraph break, LF).
+  for (const auto& w : marks.written) {
+    Spreadsheet* book = w.tag == "FIN" ? run.fin_spreadsheet() : run.dod_spreadsheet();
+    ASSERT_NE(book, nullptr);
+    book->SelectSheet(w.sheet);
+    std::string expected = w.text;
+    std::replace(expected.begin(), expected.end(), '\r', '\n');
+    EXPECT_EQ(book->Comment(w.row, w.column), expected)
+        << w.tag << " R" << w.row << "C" << w.column;
+  }
   std::string counters = "end " + std::to_string(static_cast<int>(outcome.end)) +
                          "\npositions " + std::to_string(outcome.counters.PositionCount) +
                          "\nposition errors " + std::to_string(outcome.counters.PositionErrors) +

@@ -13,9 +13,18 @@
 
 namespace kalvo::testing {
 
+struct WrittenComment {
+  std::string tag;  // "FIN" or "DOD"
+  int sheet = 0;    // sheet index
+  int row = 0;
+  int column = 0;
+  std::string text;
+};
+
 struct MarkRecord {
   std::set<std::string> colored;           // "FIN [sheet] R5C4"
   std::vector<std::string> comments;       // "FIN [sheet] R5C4: text", in order
+  std::vector<WrittenComment> written;     // the same, to read back from the office
 };
 
 class RecordingSpreadsheet : public Spreadsheet {
@@ -43,6 +52,7 @@ class RecordingSpreadsheet : public Spreadsheet {
   void AddComment(int row, int column, const std::string& text) override {
     inner_->AddComment(row, column, text);
     record_->comments.push_back(Cell(row, column) + ": " + text);
+    record_->written.push_back({tag_, inner_->ActiveSheet(), row, column, text});
   }
   std::optional<std::string> Comment(int row, int column) override {
     return inner_->Comment(row, column);

@@ -267,6 +267,27 @@ TEST_F(ReportRunTest, BrokenCheckQueryIsASystemError) {
   EXPECT_EQ(fin_->ColorAt(2, 2, 2), kErrorColorIndex);
 }
 
+// The position list of a check is bound as a query parameter: a quote in it cannot change the
+// listing query.
+TEST_F(ReportRunTest, PositionListingTreatsTheListAsText) {
+  FillTable(run_->settings().kbmChecks,
+            {"gt", "check_type", "sql_text", "var_list", "formula", "descr"},
+            {{"", "", "select 0 from rdb$database", "Broj,Iznos", "f1", "K-A"},
+             {"", "", "select 0 from rdb$database", "Iznos') or ('1'='1", "f2", "K-B"}});
+  RunOutcome o = run_->RunReport(Request("T"));
+  ASSERT_EQ(o.counters.CheckErrors, 2);
+  std::vector<std::string> log = Log();
+  auto first = std::find(log.begin(), log.end(), "\tf1 ");
+  ASSERT_NE(first, log.end());
+  EXPECT_EQ(*(first + 1), "\tIznos\t1.234,50");
+  EXPECT_EQ(*(first + 2), "\tBroj\t12");
+  auto second = std::find(log.begin(), log.end(), "\tf2 ");
+  ASSERT_NE(second, log.end());
+  EXPECT_EQ(*(second + 1), "");  // nothing listed, and no other position
+  EXPECT_EQ(*(second + 2), "");
+  EXPECT_EQ(*(second + 3), "Grešaka:2");
+}
+
 struct GuardedCase {
   const char* name;
   std::function<void(ReportRunTest*, RunRequest&)> arrange;
