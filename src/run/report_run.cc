@@ -65,21 +65,6 @@ bool MakeFolder(const fs::path& folder) {
   return fs::is_directory(folder, ec);
 }
 
-// Splits a text at its line breaks (a text without breaks is one line; "" is one empty line).
-std::vector<std::string> PageLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      lines.push_back(text.substr(start, i - start));
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
 // One run: its request, its state and its steps. Guarded exits return kStopped; any exception
 // leaving Run() is handled by Fail().
 class Runner {
@@ -101,9 +86,9 @@ class Runner {
     controls_disabled_ = false;
   }
   void AddReportLine(const std::string& text) {
-    for (auto& line : PageLines(text)) {
+    for (std::string_view line : SplitSegments(text)) {
       view_.AddReportLine(line);
-      report_lines_.push_back(std::move(line));
+      report_lines_.emplace_back(line);
     }
   }
   void ValidateSchema(const std::string& report_type);

@@ -7,26 +7,6 @@ namespace kalvo {
 
 const std::string kSeparatorLine(104, '-');
 
-namespace {
-
-// Splits at CR LF, lone CR and lone LF; unlike SplitLines, a trailing break yields a final empty
-// segment and an empty text yields one empty segment.
-std::vector<std::string_view> Segments(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      out.push_back(text.substr(start, i - start));
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  out.push_back(text.substr(start));
-  return out;
-}
-
-}  // namespace
-
 std::string LogLine::Text() const {
   std::string text;
   for (const auto& piece : pieces) text += piece.text;
@@ -56,13 +36,13 @@ void RunLog::AppendPiece(std::string_view text, LogColor color) {
 }
 
 void RunLog::AddLine(std::string_view text, LogColor color) {
-  auto segments = Segments(text);
+  auto segments = SplitSegments(text);
   for (const auto& segment : segments) NewLine(color, segment);
 }
 
 void RunLog::Append(std::string_view text, LogColor color) {
   if (lines_.empty()) return;
-  auto segments = Segments(text);
+  auto segments = SplitSegments(text);
   AppendPiece(segments[0], color);
   for (std::size_t i = 1; i < segments.size(); ++i) NewLine(color, segments[i]);
 }

@@ -26,6 +26,10 @@ std::size_t WriteWin1250Lines(const std::filesystem::path& path,
 // Splits a text at CR LF, LF or lone CR into lines (a final line break adds no empty line).
 std::vector<std::string> SplitLines(std::string_view text);
 
+// Splits a text at CR LF, LF or lone CR into segments: unlike SplitLines, a trailing break gives a
+// final empty segment and an empty text gives one empty segment. The views point into `text`.
+std::vector<std::string_view> SplitSegments(std::string_view text);
+
 }  // namespace kalvo
 
 #endif  // KALVO_TEXT_TEXT_FILE_H_

@@ -28,6 +28,12 @@ TEST(TextFile, SplitLinesAcceptsEveryLineEnd) {
   EXPECT_TRUE(SplitLines("").empty());
 }
 
+TEST(TextFile, SplitSegmentsKeepsTheTrailingEmptySegment) {
+  EXPECT_EQ(SplitSegments("a\r\nb\nc\rd"), (std::vector<std::string_view>{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitSegments("a\r\n"), (std::vector<std::string_view>{"a", ""}));
+  EXPECT_EQ(SplitSegments(""), (std::vector<std::string_view>{""}));
+}
+
 TEST(TextFile, MissingFileIsAnIoError) {
   EXPECT_THROW(ReadFileBytes("/nonexistent/kalvo/file"), IoError);
   EXPECT_THROW(WriteFileBytes("/nonexistent/kalvo/file", "x"), IoError);
