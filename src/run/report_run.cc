@@ -183,6 +183,7 @@ RunOutcome Runner::Run() {
     state_.created_database = database_path;
   }
   database.Connect(database_path);
+  database.set_check_timeout(request_.check_timeout);
   std::string ignored;
   database.ExecNonQuery("delete from vars", &ignored);
   database.ExecNonQuery("delete from all_vars", &ignored);

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
         parsed->settings ? std::filesystem::path(*parsed->settings) : program_folder / "kalvo.xmb";
     request.package_key = PackageKey(config);
     request.number_format = NumberFormatFromConfig(config);
+    request.check_timeout = CheckTimeoutFromConfig(config);
 
     OfficeOptions office_options;
     office_options.number_format = request.number_format;
