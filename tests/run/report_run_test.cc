@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "run/mini_settings.h"
@@ -361,6 +362,45 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Provjerite prava pristupa s administratorom!", false}),
     [](const ::testing::TestParamInfo<GuardedCase>& param) { return param.param.name; });
+
+// A line check yielding rows that no sheet has (below 1, beyond the last row, NULL) marks nothing
+// for them; one yielding a flood of rows marks the first 1000 and says so. Neither ends the run.
+TEST_F(ReportRunTest, LineCheckRowsOutsideTheSheetOrBeyondTheLimitMarkNothing) {
+  FillTable(run_->settings().kbmChecks,
+            {"gt", "check_type", "sql_text", "var_list", "formula", "descr"},
+            {{"", "LINE1",
+              "select 0 from rdb$database union all select -5 from rdb$database union all "
+              "select 1048577 from rdb$database union all select null from rdb$database "
+              "union all select 4 from rdb$database",
+              "IzlozenostPoOsnoviFinancijskogLeasingaEUR", "f", "K-R redci izvan sheeta"},
+             {"", "LINE1",
+              "select 3 from rdb$types a, rdb$types b where a.rdb$type < 40 and b.rdb$type < 40",
+              "IzlozenostPoOsnoviFinancijskogLeasingaEUR", "f", "K-P previše redaka"}});
+  RunOutcome o = run_->RunReport(Request("T"));
+  ASSERT_EQ(o.end, RunEnd::kIncorrect) << ::testing::PrintToString(Log());
+  EXPECT_EQ(o.counters.CheckErrors, 2);
+  EXPECT_EQ(o.counters.SystemErrors, 0);
+  EXPECT_EQ(dod_->ColorAt(2, 4, 3), kErrorColorIndex);  // the one row of the sheet
+  EXPECT_EQ(dod_->ColorAt(2, 3, 3), kErrorColorIndex);
+  bool warned = false;
+  for (const auto& line : Log()) {
+    if (line.rfind("Upozorenje: provjera je vratila ", 0) == 0) {
+      warned = true;
+      EXPECT_NE(line.find(" redaka; označeno je samo prvih 1000."), std::string::npos) << line;
+    }
+  }
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(ColorOf("Upozorenje: provjera je vratila"), kLogDarkRed);
+  // Row 3 was yielded more than 1000 times: its note holds the message at most 1000 times.
+  std::optional<std::string> note = dod_->CommentAt(2, 3, 3);
+  ASSERT_TRUE(note.has_value());
+  std::size_t count = 0;
+  for (std::size_t at = note->find("Greška - podaci"); at != std::string::npos;
+       at = note->find("Greška - podaci", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 1000u);
+}
 
 TEST_F(ReportRunTest, OutputFolderMessagesNameTheFolderAndTheFile) {
   fs::create_directories(root_ / "out" / "R.xml$");
