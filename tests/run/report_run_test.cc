@@ -363,6 +363,34 @@ INSTANTIATE_TEST_SUITE_P(
                     "Provjerite prava pristupa s administratorom!", false}),
     [](const ::testing::TestParamInfo<GuardedCase>& param) { return param.param.name; });
 
+// An output path that names a folder or a device is refused by the write test: nothing is written
+// through it, and what it names is left as it was.
+TEST_F(ReportRunTest, OutputPathThatIsNoFileEndsTheRunAtTheWriteTest) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"folder.xml", [](const fs::path& p) { fs::create_directories(p); }},
+      {"device.xml", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+  };
+  for (const Case& c : cases) {
+    RunRequest r = Request("T");
+    r.output_path = root_ / "out" / c.name;
+    c.make(r.output_path);
+    RunOutcome o = run_->RunReport(r);
+    EXPECT_EQ(o.end, RunEnd::kStopped) << c.name;
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "Greška kod kreiranja datoteke:" + r.output_path.string(),
+                         "Provjerite prava pristupa s administratorom!"}))
+        << c.name;
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(r.output_path))) << c.name;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(r.output_path))) << c.name;
+    EXPECT_FALSE(fs::exists(root_ / "out" / "T-PELORIN-1.3.xsd"));
+  }
+  EXPECT_TRUE(fs::is_directory(root_ / "out" / "folder.xml"));
+}
+
 // A line check yielding rows that no sheet has (below 1, beyond the last row, NULL) marks nothing
 // for them; one yielding a flood of rows marks the first 1000 and says so. Neither ends the run.
 TEST_F(ReportRunTest, LineCheckRowsOutsideTheSheetOrBeyondTheLimitMarkNothing) {
