@@ -14,6 +14,12 @@
 
 namespace kalvo::fb {
 
+// Asks every armed StatementTimer to cancel its statement now (within about 100 ms), and every
+// timer armed later to cancel at once. Async-signal-safe: a signal handler may call it.
+void RequestCancelAll();
+// Whether RequestCancelAll has been called.
+bool CancelAllRequested();
+
 class StatementTimer {
  public:
   // Arms the timer for `attachment`; a zero or negative `timeout` arms nothing.
@@ -23,7 +29,7 @@ class StatementTimer {
   StatementTimer(const StatementTimer&) = delete;
   StatementTimer& operator=(const StatementTimer&) = delete;
 
-  // Whether the deadline passed and the cancel was sent.
+  // Whether the deadline passed (or RequestCancelAll came) and the cancel was sent.
   bool fired();
 
  private:

@@ -81,8 +81,12 @@ void RemoveOldDatabase(const std::filesystem::path& path, const std::string& pas
   }
 }
 
-// The message of a check whose query ran past the time limit.
+// The message of a check whose query ran past the time limit, or was cancelled with every other
+// check (CancelAllChecks).
 std::string TimedOutMessage(std::chrono::milliseconds limit) {
+  if (fb::CancelAllRequested()) {
+    return "Query failed:DatabaseError : Upit je prekinut jer je izvođenje prekinuto.";
+  }
   long long seconds = (limit.count() + 999) / 1000;
   return std::string("Query failed:DatabaseError : Upit je prekinut jer je trajao dulje od ") +
          std::to_string(seconds) + " s (najdulje dopušteno trajanje provjere).";
@@ -105,6 +109,8 @@ DatabaseCredentials DatabaseCredentialsFromConfig(const Config& config) {
   credentials.password = config.Get("DatabasePassword", credentials.password);
   return credentials;
 }
+
+void WorkingDatabase::CancelAllChecks() { fb::RequestCancelAll(); }
 
 std::chrono::milliseconds CheckTimeoutFromConfig(const Config& config) {
   const std::string text = config.Get("CheckTimeoutSeconds");

@@ -103,6 +103,10 @@ class WorkingDatabase {
   // Zero or less: no limit. Default kDefaultCheckTimeout.
   static constexpr std::chrono::milliseconds kDefaultCheckTimeout{120000};
   void set_check_timeout(std::chrono::milliseconds timeout) { check_timeout_ = timeout; }
+  // Cancels the check query running now (within about 100 ms) and every later one, which fail
+  // with "Query failed:DatabaseError : Upit je prekinut jer je izvođenje prekinuto." For ending
+  // the program on a user's interrupt; async-signal-safe.
+  static void CancelAllChecks();
   std::chrono::milliseconds check_timeout() const { return check_timeout_; }
 
   // A scalar check: true when the query's first row's first column reads exactly "1" (message

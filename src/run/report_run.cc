@@ -422,7 +422,11 @@ RunOutcome Runner::Fail(const std::string& type, const std::string& message) {
       out_.AddLogLine("Nedovršeni izvještaj je obrisan:" + path.string(), kLogRed);
     }
   }
-  out_.ShowStatus("");
+  try {
+    out_.ShowStatus("");
+  } catch (...) {
+    // A view that fails now (an interrupt arriving) must not cut the clean-up short.
+  }
   EnableControls();
   if (state_.fin || state_.dod) view_.ShowSpreadsheets(state_.fin.get(), state_.dod.get());
   outcome_.end = RunEnd::kFailed;
