@@ -16,6 +16,12 @@ namespace {
 
 const std::string kSeparator(104, '-');
 
+// The last row a sheet can have; a line check's row beyond it (or below 1) names no cell.
+constexpr int kLastSheetRow = 1048576;
+// The most rows of one failed line check whose cells are coloured and marked: the line-item
+// blocks have at most 100 rows, and a runaway query must not keep the run colouring cells.
+constexpr std::size_t kMostLineRows = 1000;
+
 std::string Trim(const std::string& text) {
   std::size_t b = 0;
   std::size_t e = text.size();
@@ -172,8 +178,18 @@ CheckCounts RunChecks(CheckContext& context, const std::string& report_type) {
         std::vector<std::string> rows;
         if (!context.database->RunLineCheck(sql, &rows, &message)) {
           WriteEntryHead(context, counts, sql, message, description);
+          std::size_t handled = 0;
           for (const auto& r : rows) {
             int n = std::stoi(r);
+            if (n < 1 || n > kLastSheetRow) continue;  // names no row of a sheet
+            if (handled == kMostLineRows) {
+              out.AddLogLine("Upozorenje: provjera je vratila " + std::to_string(rows.size()) +
+                                 " redaka; označeno je samo prvih " +
+                                 std::to_string(kMostLineRows) + ".",
+                             kLogDarkRed);
+              break;
+            }
+            ++handled;
             ColorLineCells(context, var_list, n);
             MarkLineCells(context, var_list, message, n);
           }

@@ -36,8 +36,10 @@ struct CheckCounts {
 // neither empty nor the report type is skipped; the others show "Formula <n>" and run as a scalar
 // check (check_type blank) or a line check ("LINE1"); other check types are not run. Each failure
 // is written as its entry (number, optional SQL, message, description, coloured and marked cells,
-// position lines and, with Verbose, the formula and the stored cell texts). Spreadsheet errors
-// while colouring propagate.
+// position lines and, with Verbose, the formula and the stored cell texts). A line check's rows
+// below 1 or beyond a sheet's last row (1048576) mark nothing; of a line check yielding more than
+// 1000 rows only the first 1000 are coloured and marked, and a dark-red warning line says so.
+// Spreadsheet errors while colouring propagate.
 CheckCounts RunChecks(CheckContext& context, const std::string& report_type);
 
 // Steps 4 and 5, after the caller has set the progress to its end and closed the database: an

@@ -12,6 +12,7 @@
 #include "db/firebird_api.h"
 #include "db/insert_batch_impl.h"
 #include "db/schema.h"
+#include "db/statement_timer.h"
 #include "db/working_database_impl.h"
 
 namespace kalvo {
@@ -80,6 +81,17 @@ void RemoveOldDatabase(const std::filesystem::path& path, const std::string& pas
   }
 }
 
+// The message of a check whose query ran past the time limit, or was cancelled with every other
+// check (CancelAllChecks).
+std::string TimedOutMessage(std::chrono::milliseconds limit) {
+  if (fb::CancelAllRequested()) {
+    return "Query failed:DatabaseError : Upit je prekinut jer je izvođenje prekinuto.";
+  }
+  long long seconds = (limit.count() + 999) / 1000;
+  return std::string("Query failed:DatabaseError : Upit je prekinut jer je trajao dulje od ") +
+         std::to_string(seconds) + " s (najdulje dopušteno trajanje provjere).";
+}
+
 std::string Quote(const std::string& value) {
   std::string quoted = "'";
   for (char c : value) {
@@ -96,6 +108,17 @@ DatabaseCredentials DatabaseCredentialsFromConfig(const Config& config) {
   credentials.admin_password = config.Get("DatabaseAdminPassword", credentials.admin_password);
   credentials.password = config.Get("DatabasePassword", credentials.password);
   return credentials;
+}
+
+void WorkingDatabase::CancelAllChecks() { fb::RequestCancelAll(); }
+
+std::chrono::milliseconds CheckTimeoutFromConfig(const Config& config) {
+  const std::string text = config.Get("CheckTimeoutSeconds");
+  if (text.empty() || text.size() > 6 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return WorkingDatabase::kDefaultCheckTimeout;
+  }
+  return std::chrono::seconds(std::stoi(text));
 }
 
 std::filesystem::path WorkingDatabasePath() { return TempFolder() / "kalvo.fdb"; }
@@ -186,6 +209,32 @@ bool WorkingDatabase::CreateWorkingDatabase(const std::filesystem::path& path,
   return true;
 }
 
+template <typename Body>
+void WorkingDatabase::TimedCheck(bool* timed_out, Body&& body) {
+  bool fired = false;
+  {
+    fb::StatementTimer timer(impl_->attachment, check_timeout_);
+    try {
+      body();
+    } catch (...) {
+      *timed_out = timer.fired();
+      throw;
+    }
+    fired = timer.fired();
+  }
+  if (fired) {
+    // The cancel came just as the statement ended; the engine may still hold it for the next
+    // operation of the attachment, which this trivial query takes.
+    try {
+      impl_->ForEachRow("select 1 from rdb$database", {},
+                        [](fb::TextRows&, ThrowStatusWrapper*, IAttachment*, ITransaction*) {
+                          return false;
+                        });
+    } catch (const std::exception&) {
+    }
+  }
+}
+
 bool WorkingDatabase::ExecNonQuery(const std::string& sql, std::string* message) {
   try {
     fb::Status status;
@@ -204,20 +253,24 @@ bool WorkingDatabase::ExecNonQuery(const std::string& sql, std::string* message)
 
 bool WorkingDatabase::RunScalarCheck(const std::string& sql, std::string* message) {
   message->clear();
+  bool timed_out = false;
   try {
     bool any_row = false;
     std::optional<std::string> first;
-    impl_->ForEachRow(sql, {}, [&](fb::TextRows& rows, ThrowStatusWrapper* status,
-                                   IAttachment* att, ITransaction* tx) {
-      any_row = true;
-      first = rows.Value(status, 0, att, tx);
-      return false;
+    TimedCheck(&timed_out, [&] {
+      impl_->ForEachRow(sql, {}, [&](fb::TextRows& rows, ThrowStatusWrapper* status,
+                                     IAttachment* att, ITransaction* tx) {
+        any_row = true;
+        first = rows.Value(status, 0, att, tx);
+        return false;
+      });
     });
     if (any_row && first && *first == "1") return true;
     *message = kDataMismatch;
     return false;
   } catch (const std::exception& e) {
-    *message = ErrorMessage("Query failed:", e) + "\r" + sql;
+    *message = (timed_out ? TimedOutMessage(check_timeout_) : ErrorMessage("Query failed:", e)) +
+               "\r" + sql;
     return false;
   }
 }
@@ -225,21 +278,24 @@ bool WorkingDatabase::RunScalarCheck(const std::string& sql, std::string* messag
 bool WorkingDatabase::RunLineCheck(const std::string& sql, std::vector<std::string>* rows,
                                    std::string* message) {
   message->clear();
+  bool timed_out = false;
   try {
     bool any_row = false;
-    impl_->ForEachRow(sql, {}, [&](fb::TextRows& text_rows, ThrowStatusWrapper* status,
-                                   IAttachment* att, ITransaction* tx) {
-      if (!any_row) *message = kDataMismatch;
-      any_row = true;
-      std::optional<std::string> first = text_rows.Value(status, 0, att, tx);
-      if (first) {
-        if (std::optional<std::string> number = AsInt32(*first)) rows->push_back(*number);
-      }
-      return true;
+    TimedCheck(&timed_out, [&] {
+      impl_->ForEachRow(sql, {}, [&](fb::TextRows& text_rows, ThrowStatusWrapper* status,
+                                     IAttachment* att, ITransaction* tx) {
+        if (!any_row) *message = kDataMismatch;
+        any_row = true;
+        std::optional<std::string> first = text_rows.Value(status, 0, att, tx);
+        if (first) {
+          if (std::optional<std::string> number = AsInt32(*first)) rows->push_back(*number);
+        }
+        return true;
+      });
     });
     return !any_row;
   } catch (const std::exception& e) {
-    *message = ErrorMessage("Query failed:", e);
+    *message = timed_out ? TimedOutMessage(check_timeout_) : ErrorMessage("Query failed:", e);
     return false;
   }
 }

@@ -9,6 +9,7 @@
 #ifndef KALVO_DB_WORKING_DATABASE_H_
 #define KALVO_DB_WORKING_DATABASE_H_
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -35,6 +36,10 @@ struct DatabaseCredentials {
 // Reads "DatabaseAdminPassword" and "DatabasePassword" from `config`; a missing setting keeps its
 // default.
 DatabaseCredentials DatabaseCredentialsFromConfig(const Config& config);
+
+// The check time limit of the setting "CheckTimeoutSeconds" (whole seconds, 0 = no limit);
+// WorkingDatabase::kDefaultCheckTimeout when the setting is missing or not a number.
+std::chrono::milliseconds CheckTimeoutFromConfig(const Config& config);
 
 // TempFolder() + "kalvo.fdb": where the run keeps its working database.
 std::filesystem::path WorkingDatabasePath();
@@ -92,6 +97,18 @@ class WorkingDatabase {
   // `message` = "Non query failed:DatabaseError : " + the engine's text.
   bool ExecNonQuery(const std::string& sql, std::string* message);
 
+  // The longest a check query (RunScalarCheck, RunLineCheck) may run; a query still running then
+  // is cancelled by the engine and the check fails with "Query failed:DatabaseError : Upit je
+  // prekinut jer je trajao dulje od " + seconds + " s (najdulje dopušteno trajanje provjere)."
+  // Zero or less: no limit. Default kDefaultCheckTimeout.
+  static constexpr std::chrono::milliseconds kDefaultCheckTimeout{120000};
+  void set_check_timeout(std::chrono::milliseconds timeout) { check_timeout_ = timeout; }
+  // Cancels the check query running now (within about 100 ms) and every later one, which fail
+  // with "Query failed:DatabaseError : Upit je prekinut jer je izvođenje prekinuto." For ending
+  // the program on a user's interrupt; async-signal-safe.
+  static void CancelAllChecks();
+  std::chrono::milliseconds check_timeout() const { return check_timeout_; }
+
   // A scalar check: true when the query's first row's first column reads exactly "1" (message
   // cleared). No row, or any other value (NULL included): false and
   // "Greška - podaci ne odgovaraju specifikaciji:". An error: false and
@@ -131,7 +148,13 @@ class WorkingDatabase {
  private:
   friend class InsertBatch;
 
+  // Runs the check query `body` under the check time limit; `timed_out` is set when the limit
+  // cancelled it.
+  template <typename Body>
+  void TimedCheck(bool* timed_out, Body&& body);
+
   DatabaseCredentials credentials_;
+  std::chrono::milliseconds check_timeout_ = kDefaultCheckTimeout;
   std::filesystem::path path_;
   std::unique_ptr<Impl> impl_;
 };

@@ -140,8 +140,15 @@ RunOutcome Runner::Run() {
   log_folder_ = output_folder_ / "logs" / (stamp + type);
   outcome_.log_folder = log_folder_;
 
-  // 3. Write test.
+  // 3. Write test. An output path that names anything but a file (a folder, a device) can never
+  // take the report: writing into a device would pass for a saved report, and the clean-up of a
+  // failed run must not remove a folder.
   try {
+    std::error_code ec;
+    const fs::file_status status = fs::status(output_path_, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+      throw IoError("Izlazna putanja nije datoteka: " + output_path_.string());
+    }
     fs::path test_file = output_path_;
     test_file += "$";
     WriteFileBytes(test_file, "test\r\n");
@@ -168,6 +175,7 @@ RunOutcome Runner::Run() {
     state_.created_database = database_path;
   }
   database.Connect(database_path);
+  database.set_check_timeout(request_.check_timeout);
   std::string ignored;
   database.ExecNonQuery("delete from vars", &ignored);
   database.ExecNonQuery("delete from all_vars", &ignored);
@@ -395,11 +403,15 @@ RunOutcome Runner::Fail(const std::string& type, const std::string& message) {
   out_.AddLogLine("Izvođenje je prekinuto, izvještaj nije dovršen.", kLogRed);
   for (const auto& path : written_reports_) {
     std::error_code ec;
-    if (fs::remove(path, ec)) {
+    if (fs::is_regular_file(fs::status(path, ec)) && fs::remove(path, ec)) {
       out_.AddLogLine("Nedovršeni izvještaj je obrisan:" + path.string(), kLogRed);
     }
   }
-  out_.ShowStatus("");
+  try {
+    out_.ShowStatus("");
+  } catch (...) {
+    // A view that fails now (an interrupt arriving) must not cut the clean-up short.
+  }
   EnableControls();
   if (state_.fin || state_.dod) view_.ShowSpreadsheets(state_.fin.get(), state_.dod.get());
   outcome_.end = RunEnd::kFailed;

@@ -4,6 +4,7 @@
 #ifndef KALVO_RUN_RUN_REQUEST_H_
 #define KALVO_RUN_RUN_REQUEST_H_
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,9 @@ struct RunRequest {
   SpreadsheetApplication* spreadsheets = nullptr;
   // The working database file; empty means TempFolder()/"kalvo.fdb".
   std::filesystem::path database_path;
+  // The longest one check query may run before it is cancelled and counted as a failed check
+  // (setting "CheckTimeoutSeconds"); zero: no limit.
+  std::chrono::milliseconds check_timeout{120000};
 };
 
 // The run counters. TotalErrors() is what the summary reports.

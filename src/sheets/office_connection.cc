@@ -273,6 +273,10 @@ Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& p
   if (!fs::is_regular_file(path, ec)) {
     throw SpreadsheetError("Datoteka ne postoji: " + path.string());
   }
+  // The office would open an empty file as a new, empty document of the name's type.
+  if (fs::file_size(path, ec) == 0 && !ec) {
+    throw SpreadsheetError("Datoteka je prazna, nije radna knjiga: " + path.string());
+  }
   fs::path absolute = fs::absolute(path, ec);
   css::uno::Sequence<css::beans::PropertyValue> props = Props({
       {"Hidden", css::uno::Any(true)},

@@ -27,12 +27,29 @@ void SetOk(ValueResult& result) {
   result.message = kOk;
 }
 
-// Drops the last UTF-8 character of `text`.
-void DropLastCharacter(std::string& text) {
+// How many bytes one byte of a text takes once XML-escaped (as XmlEscape writes it).
+std::int64_t EscapedSize(char c) {
+  switch (c) {
+    case '&': return 5;  // &amp;
+    case '<': return 4;  // &lt;
+    case '>': return 4;  // &gt;
+    case '"': return 6;  // &quot;
+    default: return 1;
+  }
+}
+
+// Drops the last UTF-8 character of `text` and returns how many bytes its escaped form took.
+std::int64_t DropLastCharacter(std::string& text) {
+  std::int64_t dropped = 0;
   while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) {
+    dropped += EscapedSize(text.back());
     text.pop_back();
   }
-  if (!text.empty()) text.pop_back();
+  if (!text.empty()) {
+    dropped += EscapedSize(text.back());
+    text.pop_back();
+  }
+  return dropped;
 }
 
 void TypeChar(std::string_view cell_text, const MemTable& dtypes, ValueResult& result) {
@@ -61,10 +78,9 @@ void TypeChar(std::string_view cell_text, const MemTable& dtypes, ValueResult& r
       result.message = std::string(kExcelError) + "(znakovni niz - dužina = " +
                        std::to_string(length) + ") skraćeno na [" +
                        std::to_string(max_length) + "] (po VORNA definiciji):";
-      while (length > max_length) {
-        DropLastCharacter(value);
-        length = static_cast<std::int64_t>(XmlEscape(value).size());
-      }
+      // The escaped length is kept up to date character by character, so that a cell of
+      // hundreds of thousands of characters is shortened in one pass.
+      while (length > max_length && !value.empty()) length -= DropLastCharacter(value);
     } else {
       SetOk(result);
     }

@@ -87,7 +87,13 @@ int ValidateAgainstSchema(std::string_view report, const std::filesystem::path& 
 
   // (1) The schema.
   std::error_code ec;
-  if (schema_path.empty() || !std::filesystem::is_regular_file(schema_path, ec)) {
+  if (schema_path.empty()) {
+    error_lines.push_back(StartError(1, "IoError", {},
+                                     "Datoteka sheme nije zadana (postavke nemaju ispravan naziv "
+                                     "datoteke sheme)"));
+    return 1;
+  }
+  if (!std::filesystem::is_regular_file(schema_path, ec)) {
     error_lines.push_back(StartError(1, "IoError", {},
                                      "Datoteka sheme ne postoji: " + schema_path.string()));
     return 1;

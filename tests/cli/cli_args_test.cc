@@ -2,11 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "text/text_file.h"
+
 namespace kalvo {
 namespace {
 
 std::vector<std::string> Base() {
   return {"run", "--type", "T", "--fin", "/d/F.xls", "--dod", "/d/D.xls", "--out", "/o/r"};
+}
+
+TEST(CliArgsTest, OneFileUnderTwoNamesIsTheSameWorkbook) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(std::getenv("KALVO_TEMP")) / "same-file";
+  fs::create_directories(root / "sub");
+  WriteFileBytes(root / "a.xls", "x");
+  WriteFileBytes(root / "b.xls", "x");
+  fs::remove(root / "link.xls");
+  fs::create_symlink(root / "a.xls", root / "link.xls");
+  const std::pair<fs::path, fs::path> same[] = {{root / "a.xls", root / "sub" / ".." / "a.xls"},
+                                                {root / "a.xls", root / "link.xls"}};
+  for (const auto& [fin, dod] : same) {
+    std::string error;
+    EXPECT_FALSE(ParseCliArgs({"run", "--type", "T", "--fin", fin.string(), "--dod", dod.string(),
+                               "--out", "/o/r"},
+                              &error))
+        << dod;
+    EXPECT_EQ(error, "Morate odabrati različite datoteke!");
+  }
+  std::string error;
+  EXPECT_TRUE(ParseCliArgs({"run", "--type", "T", "--fin", (root / "a.xls").string(), "--dod",
+                            (root / "b.xls").string(), "--out", "/o/r"},
+                           &error))
+      << error;
 }
 
 TEST(CliArgsTest, DefaultsAndChecksOfTheFileDialogs) {

@@ -1,12 +1,19 @@
 // kalvo-cli as a program: usage errors, and one run on the faulty demo workbooks with marked
 // copies (one office start for the whole program).
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "cli/golden_support.h"
 #include "text/text_file.h"
@@ -15,6 +22,8 @@ namespace kalvo {
 namespace {
 
 namespace fs = std::filesystem;
+
+extern "C" char** environ;
 
 struct Result {
   int status = -1;
@@ -89,6 +98,94 @@ TEST(CliProgramTest, FaultyWorkbooksExit1WithTheRunLogAndMarkedCopies) {
   EXPECT_NE(ReadFileBytes(root / "copies" / "PELORIN-FIN-greske.xls"), fin_bytes);
   EXPECT_EQ(ReadFileBytes(fin), fin_bytes);  // the originals are never changed
   EXPECT_EQ(ReadFileBytes(dod), dod_bytes);
+}
+
+// Whether a process whose command line holds `text` is running (an office left behind).
+bool ProcessRunningWith(const std::string& text) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string cmdline;
+    try {
+      cmdline = ReadFileBytes(entry.path() / "cmdline");
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (cmdline.find(text) != std::string::npos && cmdline.find("soffice") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Ctrl+C while a check query runs (one that would run for hours, with no time limit): the run
+// ends at once as failed, its report removed, exit status 2, and no office is left running.
+TEST(CliProgramTest, InterruptEndsTheRunWithoutAReportAndWithoutAnOffice) {
+  const fs::path root = Root() / "interrupt";
+  fs::remove_all(root);
+  fs::create_directories(root / "out");
+  fs::copy(fs::path(KALVO_SOURCE_DIR) / "data" / "demo" / "settings", root / "settings");
+  {
+    std::string checks = ReadFileBytes(root / "settings" / "checks.csv");
+    checks += ",,\"select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d\","
+              "\"UkupnaAktiva\",x,KP-999 Beskonačni upit\n";
+    WriteFileBytes(root / "settings" / "checks.csv", checks);
+  }
+  const std::string pack = (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-pack").string();
+  ASSERT_EQ(std::system(("'" + pack + "' build '" + (root / "settings").string() + "' '" +
+                         (root / "kalvo.xmb").string() + "'")
+                            .c_str()),
+            0);
+  // Without a time limit only the interrupt can end the endless check (an old build would have
+  // run on past it).
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\nCheckTimeoutSeconds=600\n");
+  setenv("KALVO_CONFIG", (root / "kalvo.ini").c_str(), 1);
+
+  const std::string cli = (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-cli").string();
+  const fs::path out_file = root / "run.out";
+  std::vector<std::string> args = {cli, "run", "--type", "T", "--period", "4", "--year", "2025",
+                                   "--institution", "12345",
+                                   "--fin", testing::DemoWorkbook("PELORIN-FIN").string(),
+                                   "--dod", testing::DemoWorkbook("PELORIN-DOD").string(),
+                                   "--out", (root / "out" / "T-PELORIN.xml").string(),
+                                   "--settings", (root / "kalvo.xmb").string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_file.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (root / "run.err").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  unsetenv("KALVO_CONFIG");
+
+  // Wait until the report is saved and the checks begin (the endless one is the last); the
+  // view writes a line once the next one starts.
+  bool in_checks = false;
+  for (int i = 0; i < 1200 && !in_checks; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    in_checks = ReadFileBytes(out_file).find("Izvještaj spremljen u datoteku:") !=
+                std::string::npos;
+  }
+  EXPECT_TRUE(in_checks) << ReadFileBytes(out_file);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(pid, SIGINT);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  const std::string out = ReadFileBytes(out_file);
+  EXPECT_NE(out.find("GREŠKA: InterruptError:izvođenje je prekinuto signalom SIGINT (Ctrl+C)\n"
+                     "Izvođenje je prekinuto, izvještaj nije dovršen.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Izvještaj je ispravan!"), std::string::npos);
+  EXPECT_FALSE(fs::exists(root / "out" / "T-PELORIN.xml"));
+  EXPECT_FALSE(ProcessRunningWith(std::getenv("KALVO_TEMP")));
 }
 
 }  // namespace

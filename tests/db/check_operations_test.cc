@@ -2,6 +2,8 @@
 // procedures the checks use.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "db/db_test_support.h"
 #include "db/working_database.h"
 
@@ -100,6 +102,31 @@ TEST_F(CheckOperationsTest, ABrokenQueryGivesQueryFailedWithTheEngineTextAndTheQ
   EXPECT_FALSE(db_.RunScalarCheck("delete from vars", &message));
   EXPECT_EQ(message.rfind("Query failed:DatabaseError : ", 0), 0u) << message;
   EXPECT_EQ(Scalar("select count(*) from vars"), "5");  // and it was not executed
+}
+
+TEST_F(CheckOperationsTest, AQueryThatRunsTooLongIsCancelledAndTheConnectionStaysUsable) {
+  // A cross join of the engine's own tables that would run for hours.
+  const std::string endless =
+      "select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d";
+  db_.set_check_timeout(std::chrono::milliseconds(300));
+  const std::string expected =
+      "Query failed:DatabaseError : Upit je prekinut jer je trajao dulje od 1 s "
+      "(najdulje dopušteno trajanje provjere).";
+  std::string message;
+  EXPECT_FALSE(db_.RunScalarCheck(endless, &message));
+  EXPECT_EQ(message, expected + "\r" + endless);
+  std::vector<std::string> rows;
+  EXPECT_FALSE(db_.RunLineCheck("select 1 from rdb$fields a, rdb$fields b, rdb$fields c "
+                                "where a.rdb$field_name || b.rdb$field_name = 'x' || "
+                                "c.rdb$field_name",
+                                &rows, &message));
+  EXPECT_EQ(message, expected);
+  EXPECT_TRUE(rows.empty());
+  // The next checks run as usual.
+  EXPECT_TRUE(db_.RunScalarCheck("select 1 from rdb$database", &message)) << message;
+  EXPECT_TRUE(db_.RunLineCheck("select 1 from rdb$database where 1 = 0", &rows, &message))
+      << message;
+  EXPECT_EQ(Scalar("select count(*) from vars"), "5");
 }
 
 TEST_F(CheckOperationsTest, TextWithColonsIsNeverTakenForParameters) {

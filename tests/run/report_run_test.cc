@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "run/mini_settings.h"
@@ -361,6 +362,73 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Provjerite prava pristupa s administratorom!", false}),
     [](const ::testing::TestParamInfo<GuardedCase>& param) { return param.param.name; });
+
+// An output path that names a folder or a device is refused by the write test: nothing is written
+// through it, and what it names is left as it was.
+TEST_F(ReportRunTest, OutputPathThatIsNoFileEndsTheRunAtTheWriteTest) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"folder.xml", [](const fs::path& p) { fs::create_directories(p); }},
+      {"device.xml", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+  };
+  for (const Case& c : cases) {
+    RunRequest r = Request("T");
+    r.output_path = root_ / "out" / c.name;
+    c.make(r.output_path);
+    RunOutcome o = run_->RunReport(r);
+    EXPECT_EQ(o.end, RunEnd::kStopped) << c.name;
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "Greška kod kreiranja datoteke:" + r.output_path.string(),
+                         "Provjerite prava pristupa s administratorom!"}))
+        << c.name;
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(r.output_path))) << c.name;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(r.output_path))) << c.name;
+    EXPECT_FALSE(fs::exists(root_ / "out" / "T-PELORIN-1.3.xsd"));
+  }
+  EXPECT_TRUE(fs::is_directory(root_ / "out" / "folder.xml"));
+}
+
+// A line check yielding rows that no sheet has (below 1, beyond the last row, NULL) marks nothing
+// for them; one yielding a flood of rows marks the first 1000 and says so. Neither ends the run.
+TEST_F(ReportRunTest, LineCheckRowsOutsideTheSheetOrBeyondTheLimitMarkNothing) {
+  FillTable(run_->settings().kbmChecks,
+            {"gt", "check_type", "sql_text", "var_list", "formula", "descr"},
+            {{"", "LINE1",
+              "select 0 from rdb$database union all select -5 from rdb$database union all "
+              "select 1048577 from rdb$database union all select null from rdb$database "
+              "union all select 4 from rdb$database",
+              "IzlozenostPoOsnoviFinancijskogLeasingaEUR", "f", "K-R redci izvan sheeta"},
+             {"", "LINE1",
+              "select 3 from rdb$types a, rdb$types b where a.rdb$type < 40 and b.rdb$type < 40",
+              "IzlozenostPoOsnoviFinancijskogLeasingaEUR", "f", "K-P previše redaka"}});
+  RunOutcome o = run_->RunReport(Request("T"));
+  ASSERT_EQ(o.end, RunEnd::kIncorrect) << ::testing::PrintToString(Log());
+  EXPECT_EQ(o.counters.CheckErrors, 2);
+  EXPECT_EQ(o.counters.SystemErrors, 0);
+  EXPECT_EQ(dod_->ColorAt(2, 4, 3), kErrorColorIndex);  // the one row of the sheet
+  EXPECT_EQ(dod_->ColorAt(2, 3, 3), kErrorColorIndex);
+  bool warned = false;
+  for (const auto& line : Log()) {
+    if (line.rfind("Upozorenje: provjera je vratila ", 0) == 0) {
+      warned = true;
+      EXPECT_NE(line.find(" redaka; označeno je samo prvih 1000."), std::string::npos) << line;
+    }
+  }
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(ColorOf("Upozorenje: provjera je vratila"), kLogDarkRed);
+  // Row 3 was yielded more than 1000 times: its note holds the message at most 1000 times.
+  std::optional<std::string> note = dod_->CommentAt(2, 3, 3);
+  ASSERT_TRUE(note.has_value());
+  std::size_t count = 0;
+  for (std::size_t at = note->find("Greška - podaci"); at != std::string::npos;
+       at = note->find("Greška - podaci", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 1000u);
+}
 
 TEST_F(ReportRunTest, OutputFolderMessagesNameTheFolderAndTheFile) {
   fs::create_directories(root_ / "out" / "R.xml$");

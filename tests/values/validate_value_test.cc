@@ -121,6 +121,13 @@ const std::vector<Case>& Cases() {
        kE + "(znakovni niz - dužina = 6) skraćeno na [4] (po VORNA definiciji):", "AB"},
       {kBoth, "  <Neograničeno & dugo>  ", "nvarchar_free", true, "OK",
        "  &lt;Neograničeno &amp; dugo&gt;  "},
+      // A very long cell (far beyond any sheet's limit) is shortened in one pass.
+      {kBoth, std::string(300000, '&'), "nvarchar_4", false,
+       kE + "(znakovni niz - dužina = 1500000) skraćeno na [4] (po VORNA definiciji):", ""},
+      {kBoth, "AB" + std::string(300000, '\"'), "nvarchar_4", false,
+       kE + "(znakovni niz - dužina = 1800002) skraćeno na [4] (po VORNA definiciji):", "AB"},
+      {kBoth, "Ž\U0001F600" + std::string(200000, 'x'), "nvarchar_4", false,
+       kE + "(znakovni niz - dužina = 200006) skraćeno na [4] (po VORNA definiciji):", "Ž"},
 
       // Decimal numbers in the Croatian format.
       {kHrOnly, "1.234,56", "Decimal_2", true, "OK", "1234.56"},

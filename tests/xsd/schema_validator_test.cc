@@ -67,6 +67,13 @@ TEST(SchemaValidatorTest, SchemaThatCannotBeLoadedIsAStartError) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("Greška kod pokretanja validatora (1):", 0), 0u) << lines[0];
   }
+  // No schema name at all says so, rather than naming an empty path.
+  std::vector<std::string> lines;
+  ValidateAgainstSchema("<Izvjestaj/>", "", lines);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "Greška kod pokretanja validatora (1):IoError:Datoteka sheme nije zadana (postavke "
+            "nemaju ispravan naziv datoteke sheme)");
 }
 
 }  // namespace

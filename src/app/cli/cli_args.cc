@@ -104,6 +104,13 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::s
   if (parsed.dod.empty()) return fail("nedostaje --dod");
   if (parsed.out.empty()) return fail("nedostaje --out");
   if (SameWorkbook(parsed.fin, parsed.dod)) return fail(kSameWorkbooksMessage);
+  {
+    // The same file under two spellings ("a.xls" and "./a.xls", a link) is the same workbook too.
+    std::error_code ec;
+    if (std::filesystem::equivalent(parsed.fin, parsed.dod, ec) && !ec) {
+      return fail(kSameWorkbooksMessage);
+    }
+  }
   parsed.out = WithXmlExtension(parsed.out);
   if (parsed.marked_copies) {
     namespace fs = std::filesystem;

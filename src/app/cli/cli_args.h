@@ -41,8 +41,8 @@ int ExitStatus(RunEnd end, bool copies_ok);
 std::string CliUsage();
 
 // Parses `args` (without the program name): "run" followed by the options. Checks what the
-// window's file dialogs check: two different workbooks, and ".xml" appended to an output name
-// without it. Returns the arguments, or std::nullopt with `error` set to a one-line message.
+// window's file dialogs check: two different workbooks (different names in any letter case, and
+// not one existing file under two names), and ".xml" appended to an output name without it. Returns the arguments, or std::nullopt with `error` set to a one-line message.
 std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::string* error);
 
 }  // namespace kalvo

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "app/cli/interrupt.h"
 #include "common/errors.h"
 #include "sheets/spreadsheet.h"
 
@@ -71,7 +72,10 @@ void CliView::AppendLogText(std::string_view text, LogColor color) {
   pending_->pieces.push_back({std::string(text), color});
 }
 
+void CliView::ProcessMessages() { ThrowIfInterrupted(); }
+
 void CliView::ShowStatus(std::string_view text) {
+  ThrowIfInterrupted();
   status_ = std::string(text);
   if (bar_visible_) {
     drawn_ = -1;

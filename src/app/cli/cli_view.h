@@ -36,7 +36,8 @@ class CliView : public RunView {
   void SetProgressMaximum(int maximum) override;
   void SetProgressPosition(int position) override;
   void EnableControls(bool enabled) override {}
-  void ProcessMessages() override {}
+  // Both end the run when kalvo-cli was interrupted (ThrowIfInterrupted).
+  void ProcessMessages() override;
   void ShowLogPage() override {}
   void ClearReportText() override {}
   void AddReportLine(std::string_view line) override {}

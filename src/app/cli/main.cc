@@ -1,4 +1,5 @@
 // kalvo-cli: the report run without a window, for batch use, scripts and tests.
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 
 #include "app/cli/cli_args.h"
 #include "app/cli/cli_view.h"
+#include "app/cli/interrupt.h"
 #include "common/config.h"
 #include "common/folders.h"
 #include "common/number_format.h"
@@ -30,6 +32,7 @@ int CurrentYear() {
 
 int main(int argc, char** argv) {
   using namespace kalvo;
+  InstallInterruptHandlers();  // before the database engine installs its own
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto parsed = ParseCliArgs(args, &error);
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
         parsed->settings ? std::filesystem::path(*parsed->settings) : program_folder / "kalvo.xmb";
     request.package_key = PackageKey(config);
     request.number_format = NumberFormatFromConfig(config);
+    request.check_timeout = CheckTimeoutFromConfig(config);
 
     OfficeOptions office_options;
     office_options.number_format = request.number_format;
@@ -74,6 +78,12 @@ int main(int argc, char** argv) {
       ReportRun run(view, DatabaseCredentialsFromConfig(config));
       outcome = run.RunReport(request);
       view.Finish();
+    }
+    if (InterruptSignal() != 0 && outcome.error.rfind("InterruptError", 0) != 0) {
+      // The run ended through another error the interrupt caused (the engine shuts down on it).
+      std::fprintf(stderr, "kalvo-cli: izvođenje je prekinuto signalom %s\n",
+                   InterruptSignal() == SIGINT ? "SIGINT (Ctrl+C)" : "SIGTERM");
+      return kExitStopped;
     }
     return ExitStatus(outcome.end, view.copies_ok());
   } catch (const std::exception& e) {
