@@ -22,6 +22,7 @@
 #include "app/gui/window_dialogs.h"
 #include "app/gui/xml_view.h"
 #include "common/number_format.h"
+#include "db/working_database.h"
 #include "run/input_files.h"
 
 namespace kalvo {
@@ -182,6 +183,7 @@ RunRequest TFormXmlExport::MakeRequest(const QString& report_type) const {
       package.empty() ? startup_.program_folder / "kalvo.xmb" : std::filesystem::path(package);
   request.package_key = PackageKey(startup_.config);
   request.number_format = NumberFormatFromConfig(startup_.config);
+  request.check_timeout = CheckTimeoutFromConfig(startup_.config);
   return request;
 }
 
