@@ -1,11 +1,20 @@
 #include "db/column_fit.h"
 
+#include <algorithm>
+
 #include "text/win1250.h"
 
 namespace kalvo {
 
 FittedText FitToColumn(std::string_view utf8, std::size_t width) {
   FittedText fitted;
+  // The common case: plain ASCII that fits, kept as it is.
+  if (utf8.size() <= width &&
+      std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; })) {
+    fitted.text = std::string(utf8);
+    fitted.length = utf8.size();
+    return fitted;
+  }
   fitted.length = Utf8Length(utf8);
   std::size_t lost = 0;
   std::string win1250 = Utf8ToWin1250(utf8, &lost);
