@@ -4,10 +4,15 @@
 // layer, plus executing the same check queries. Prints both side by side, their ratio (goal:
 // at most 1.5) and the peak memory of this process and of the office.
 //
-//   kalvo_run_bench [WORK_FOLDER]      (default: TempFolder()/run-bench)
+//   kalvo_run_bench [WORK_FOLDER [REPEATS]]   (default: TempFolder()/run-bench, 1)
+//
+// The timed run and the floor are each measured REPEATS times and the fastest of each is shown:
+// on a shared machine the fastest is the steadiest figure.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -75,6 +80,7 @@ double OfficePeakMiB() {
 int Main(int argc, char** argv) {
   const std::filesystem::path folder =
       argc > 1 ? std::filesystem::path(argv[1]) : TempFolder() / "run-bench";
+  const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder / "out");
 
@@ -120,51 +126,69 @@ int Main(int argc, char** argv) {
                    static_cast<int>(outcome.end), outcome.error.c_str());
       return 1;
     }
-    t0 = Clock::now();
-    outcome = run.RunReport(request);
-    t1 = Clock::now();
-    run_ms = Ms(t0, t1);
+    for (int r = 0; r < repeats; ++r) {
+      t0 = Clock::now();
+      outcome = run.RunReport(request);
+      t1 = Clock::now();
+      run_ms = r == 0 ? Ms(t0, t1) : std::min(run_ms, Ms(t0, t1));
+    }
   }
 
   // The floor: open, read the same cells, run the same checks.
-  auto t0 = Clock::now();
-  std::unique_ptr<Spreadsheet> fin = office.Open(data.fin);
-  std::unique_ptr<Spreadsheet> dod = office.Open(data.dod);
-  auto t1 = Clock::now();
-  std::map<std::string, int> fin_sheets;
-  std::map<std::string, int> dod_sheets;
-  for (auto [book, sheets] : {std::pair{fin.get(), &fin_sheets}, {dod.get(), &dod_sheets}}) {
-    for (int i = 1; i <= book->SheetCount(); ++i) (*sheets)[book->SheetName(i)] = i;
-  }
-  std::size_t text_bytes = 0;
-  std::vector<std::string> texts;
-  texts.reserve(data.cells.size());
-  Spreadsheet* active_book = nullptr;
-  std::string active_sheet;
-  for (const auto& cell : data.cells) {
-    Spreadsheet* book = cell.book == "FIN" ? fin.get() : dod.get();
-    if (book != active_book || cell.sheet != active_sheet) {
-      book->SelectSheet((cell.book == "FIN" ? fin_sheets : dod_sheets)[cell.sheet]);
-      active_book = book;
-      active_sheet = cell.sheet;
-    }
-    texts.push_back(book->CellText(cell.row, cell.column));
-    text_bytes += texts.back().size();
-  }
-  auto t2 = Clock::now();
-  WorkingDatabase database;
-  database.Connect(WorkingDatabasePath());
+  double open_ms = 0;
+  double read_ms = 0;
+  double checks_ms = 0;
+  double floor_ms = 0;
   int passed = 0;
-  std::string message;
-  for (const auto& sql : data.scalar_checks) passed += database.RunScalarCheck(sql, &message);
-  for (const auto& sql : data.line_checks) {
-    std::vector<std::string> rows;
-    passed += database.RunLineCheck(sql, &rows, &message);
+  std::vector<std::string> texts;
+  std::size_t text_bytes = 0;
+  WorkingDatabase database;
+  for (int r = 0; r < repeats; ++r) {
+    texts.clear();
+    text_bytes = 0;
+    passed = 0;
+    auto t0 = Clock::now();
+    std::unique_ptr<Spreadsheet> fin = office.Open(data.fin);
+    std::unique_ptr<Spreadsheet> dod = office.Open(data.dod);
+    auto t1 = Clock::now();
+    std::map<std::string, int> fin_sheets;
+    std::map<std::string, int> dod_sheets;
+    for (auto [book, sheets] : {std::pair{fin.get(), &fin_sheets}, {dod.get(), &dod_sheets}}) {
+      for (int i = 1; i <= book->SheetCount(); ++i) (*sheets)[book->SheetName(i)] = i;
+    }
+    texts.reserve(data.cells.size());
+    Spreadsheet* active_book = nullptr;
+    std::string active_sheet;
+    for (const auto& cell : data.cells) {
+      Spreadsheet* book = cell.book == "FIN" ? fin.get() : dod.get();
+      if (book != active_book || cell.sheet != active_sheet) {
+        book->SelectSheet((cell.book == "FIN" ? fin_sheets : dod_sheets)[cell.sheet]);
+        active_book = book;
+        active_sheet = cell.sheet;
+      }
+      texts.push_back(book->CellText(cell.row, cell.column));
+      text_bytes += texts.back().size();
+    }
+    auto t2 = Clock::now();
+    database.Connect(WorkingDatabasePath());
+    std::string message;
+    for (const auto& sql : data.scalar_checks) passed += database.RunScalarCheck(sql, &message);
+    for (const auto& sql : data.line_checks) {
+      std::vector<std::string> rows;
+      passed += database.RunLineCheck(sql, &rows, &message);
+    }
+    auto t3 = Clock::now();
+    if (r == 0 || Ms(t0, t3) < floor_ms) {
+      open_ms = Ms(t0, t1);
+      read_ms = Ms(t1, t2);
+      checks_ms = Ms(t2, t3);
+      floor_ms = Ms(t0, t3);
+    }
   }
-  auto t3 = Clock::now();
 
   // Beyond the floor: the database work every run must do as well, emptying the two tables and
   // storing every cell read (ALL_VARS) and every number (VARS) in one transaction.
+  const auto t3 = Clock::now();
   std::string ignored;
   database.ExecNonQuery("delete from vars", &ignored);
   database.ExecNonQuery("delete from all_vars", &ignored);
@@ -193,10 +217,6 @@ int Main(int argc, char** argv) {
   auto t4 = Clock::now();
   database.Disconnect();
 
-  const double open_ms = Ms(t0, t1);
-  const double read_ms = Ms(t1, t2);
-  const double checks_ms = Ms(t2, t3);
-  const double floor_ms = open_ms + read_ms + checks_ms;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
 
