@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "cli/golden_support.h"
+#include "cli/office_environment.h"
 #include "cli/recording_spreadsheet.h"
 #include "common/config.h"
 #include "common/number_format.h"
@@ -25,23 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::DemoPackage;
 using testing::DemoWorkbook;
-
-LibreOffice* g_office = nullptr;
-
-class OfficeEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    OfficeOptions options;
-    options.number_format = NumberFormatForLocale("hr-HR");
-    g_office = new LibreOffice(options);
-  }
-  void TearDown() override {
-    delete g_office;
-    g_office = nullptr;
-  }
-};
-::testing::Environment* const kOffice =
-    ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
 
 struct GoldenCase {
   const char* name;
@@ -96,7 +80,7 @@ TEST_P(GoldenTest, MatchesTheExpectedFiles) {
   fs::copy_file(DemoWorkbook(c.dod), root / (std::string(c.dod) + ".xls"));
 
   testing::MarkRecord marks;
-  testing::RecordingApplication app(*g_office, &marks);
+  testing::RecordingApplication app(testing::SharedOffice(), &marks);
   RecordingView view;
   ReportRun run(view);
   RunRequest request;

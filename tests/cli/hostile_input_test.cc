@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/golden_support.h"
+#include "cli/office_environment.h"
 #include "common/config.h"
 #include "common/errors.h"
 #include "common/number_format.h"
@@ -24,23 +25,6 @@ namespace kalvo {
 namespace {
 
 namespace fs = std::filesystem;
-
-LibreOffice* g_office = nullptr;
-
-class OfficeEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    OfficeOptions options;
-    options.number_format = NumberFormatForLocale("hr-HR");
-    g_office = new LibreOffice(options);
-  }
-  void TearDown() override {
-    delete g_office;
-    g_office = nullptr;
-  }
-};
-::testing::Environment* const kOffice =
-    ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
 
 // The clean DOD workbook's source with `replace` applied.
 std::string DodSource(const std::function<void(std::string&)>& replace) {
@@ -124,7 +108,7 @@ TEST_P(HostileInputTest, EndsWithAClearMessage) {
   request.package_path = testing::DemoPackage();
   request.package_key = kDefaultPackageKey;
   request.number_format = NumberFormatForLocale("hr-HR");
-  request.spreadsheets = g_office;
+  request.spreadsheets = &testing::SharedOffice();
 
   RunOutcome outcome = run.RunReport(request);
   const std::vector<std::string> log = run.log().PlainLines();
@@ -188,7 +172,7 @@ TEST(HostileInputMessages, NoWorkbookFilesAreNamed) {
     fs::remove(path);
     if (std::string(c.file) != "nema.xls") WriteFileBytes(path, c.bytes);
     try {
-      g_office->Open(path);
+      testing::SharedOffice().Open(path);
       ADD_FAILURE() << c.file << " was opened";
     } catch (const SpreadsheetError& e) {
       EXPECT_EQ(std::string(e.what()), c.message + path.string());

@@ -1,0 +1,32 @@
+#include "cli/office_environment.h"
+
+#include <gtest/gtest.h>
+
+#include "common/number_format.h"
+
+namespace kalvo::testing {
+namespace {
+
+LibreOffice* g_office = nullptr;
+
+class OfficeEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    OfficeOptions options;
+    options.number_format = NumberFormatForLocale("hr-HR");
+    g_office = new LibreOffice(options);
+  }
+  void TearDown() override {
+    delete g_office;
+    g_office = nullptr;
+  }
+};
+
+::testing::Environment* const kOffice =
+    ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
+
+}  // namespace
+
+LibreOffice& SharedOffice() { return *g_office; }
+
+}  // namespace kalvo::testing
