@@ -1,6 +1,7 @@
 #include "checks/cell_marks.h"
 
 #include "common/errors.h"
+#include "text/trim.h"
 
 namespace kalvo {
 
@@ -49,12 +50,6 @@ std::optional<BoxSize> CommentBoxSize(BoxSize fitted) {
 namespace {
 
 // Blanks and control characters (bytes up to 0x20) removed from both ends.
-std::string TrimBlanksAndControls(const std::string& s) {
-  size_t begin = 0, end = s.size();
-  while (begin < end && static_cast<unsigned char>(s[begin]) <= 0x20) ++begin;
-  while (end > begin && static_cast<unsigned char>(s[end - 1]) <= 0x20) --end;
-  return s.substr(begin, end - begin);
-}
 
 }  // namespace
 
@@ -73,7 +68,7 @@ int WriteCellComments(const std::vector<TVarsValues>& marks, Spreadsheet& fin, S
       // The cell had no comment, or it could not be removed: the new one replaces it anyway.
     }
     try {
-      instance.AddComment(mark.ExcelRow, mark.ExcelCol, TrimBlanksAndControls(mark.NoteText));
+      instance.AddComment(mark.ExcelRow, mark.ExcelCol, Trimmed(mark.NoteText));
       ++written;
       BoxSize fitted = instance.AutoSizeComment(mark.ExcelRow, mark.ExcelCol);
       if (std::optional<BoxSize> sized = CommentBoxSize(fitted)) {

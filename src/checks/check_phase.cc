@@ -9,6 +9,7 @@
 #include "settings/settings_tables.h"
 #include "sheets/spreadsheet.h"
 #include "text/comma_text.h"
+#include "text/trim.h"
 
 namespace kalvo {
 
@@ -21,14 +22,6 @@ constexpr int kLastSheetRow = 1048576;
 // The most rows of one failed line check whose cells are coloured and marked: the line-item
 // blocks have at most 100 rows, and a runaway query must not keep the run colouring cells.
 constexpr std::size_t kMostLineRows = 1000;
-
-std::string Trim(const std::string& text) {
-  std::size_t b = 0;
-  std::size_t e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return text.substr(b, e - b);
-}
 
 std::string TrimRight(const std::string& text) {
   std::size_t e = text.size();
@@ -60,7 +53,7 @@ std::vector<Position> Positions(CheckContext& context, const std::string& var_li
 }
 
 Spreadsheet& InstanceOf(CheckContext& context, const Position& p) {
-  return Trim(p.excelfilev) == "FIN" ? *context.fin : *context.dod;
+  return Trimmed(p.excelfilev) == "FIN" ? *context.fin : *context.dod;
 }
 
 void ColorCell(CheckContext& context, const Position& p, int row) {
@@ -140,7 +133,7 @@ std::string ListPositionTexts(CheckContext& context, const std::string& var_list
     QueryResult result = context.database->Query(
         "select * from all_vars where position(trim(','||trim(var_id)||',')  in "
         "cast(? as varchar(8000)))>0 ",
-        {"," + Trim(var_list) + ","});
+        {"," + Trimmed(var_list) + ","});
     int id = -1;
     int txt = -1;
     for (std::size_t i = 0; i < result.columns.size(); ++i) {
@@ -168,11 +161,11 @@ CheckCounts RunChecks(CheckContext& context, const std::string& report_type) {
     const std::string gt = checks.gt();
     if (!gt.empty() && gt != report_type) continue;
     out.ShowStatus("Formula " + std::to_string(check_number));
-    const std::string type = Trim(checks.check_type());
+    const std::string type = Trimmed(checks.check_type());
     if (type == "LINE1" || type.empty()) {
       const std::string sql = checks.sql_text();
       const std::string var_list = checks.var_list();
-      const std::string description = Trim(checks.descr());
+      const std::string description = Trimmed(checks.descr());
       std::string message;
       if (type == "LINE1") {
         std::vector<std::string> rows;

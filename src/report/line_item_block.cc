@@ -68,7 +68,7 @@ int FindBlockSheet(Spreadsheet& dod, const std::string& name) {
   int count = dod.SheetCount();
   for (int i = 1; i <= count; ++i) {
     dod.SelectSheet(i);
-    if (TrimBlanks(dod.SheetName(i)) == name) found = i;
+    if (Trimmed(dod.SheetName(i)) == name) found = i;
   }
   return found;
 }
@@ -76,10 +76,10 @@ int FindBlockSheet(Spreadsheet& dod, const std::string& name) {
 bool RowIsUsed(const LineItemBlock& block, Spreadsheet& dod, int row) {
   if (block.vi_rule) {
     std::string joined;
-    for (int c = 3; c <= 6; ++c) joined += TrimBlanks(dod.CellText(row, c));
-    return !TrimBlanks(joined).empty();
+    for (int c = 3; c <= 6; ++c) joined += Trimmed(dod.CellText(row, c));
+    return !Trimmed(joined).empty();
   }
-  return !TrimBlanks(dod.CellText(row, 2)).empty();
+  return !Trimmed(dod.CellText(row, 2)).empty();
 }
 
 // Where a column's errors are reported: the template row of its element, or the block's sheet.
@@ -169,7 +169,7 @@ void ReadLineItemBlock(const LineItemBlock& block, Spreadsheet& dod, PositionCon
         const std::string group_id = std::to_string(row);
         for (int column = 1; column <= block.columns; ++column) {
           const int c = column - 1;
-          std::string text = TrimBlanks(dod.CellText(row, column));
+          std::string text = Trimmed(dod.CellText(row, column));
           if (block.vi_rule && column == 1) {
             if (text.empty()) {
               text = remembered_first;

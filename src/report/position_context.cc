@@ -14,7 +14,7 @@ void ReportValueError(PositionContext& context, const std::string& name,
   out.AddLogLine(std::to_string(context.PositionErrors + 1) + ". ", kLogBlack);
   out.AppendLogText(name + " " + message, kLogDarkRed);
   out.AddLogLine("\t[" + excelfilev + "] [" + excelsheet + "] " +
-                     TrimBlanks(descr + " " + cell_text),
+                     Trimmed(descr + " " + cell_text),
                  kLogDarkRed);
   ++context.PositionErrors;
 }

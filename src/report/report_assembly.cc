@@ -1,4 +1,5 @@
 #include "report/report_assembly.h"
+#include "text/trim.h"
 
 #include <unordered_set>
 
@@ -17,14 +18,6 @@ void FillRunPlaceholders(ReportText& report, int year, int period,
   report.ReplaceAll("{sif_ust}", institution_code);
 }
 
-std::string TrimBlanks(const std::string& text) {
-  std::size_t b = 0;
-  std::size_t e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return text.substr(b, e - b);
-}
-
 std::string UpperAscii(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -38,9 +31,9 @@ void ApplyRemovalRules(ReportText& report, const std::vector<std::string>& tags)
   // can only match an empty key, so one pass over the lines with all keys at once gives the same
   // result as one pass per rule.
   std::unordered_set<std::string> keys;
-  for (const auto& tag : tags) keys.insert(UpperAscii(TrimBlanks(tag)));
+  for (const auto& tag : tags) keys.insert(UpperAscii(Trimmed(tag)));
   report.EmptyLines([&keys](const std::string& line) {
-    return keys.count(TrimBlanks(UpperAscii(line))) > 0;
+    return keys.count(Trimmed(UpperAscii(line))) > 0;
   });
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/report_text.h"
+#include "text/trim.h"
 
 namespace kalvo {
 
@@ -31,8 +32,6 @@ std::string ReportTextLine(const std::string& nodename, const std::string& excel
                            const std::string& excelsheet, const std::string& descr,
                            const std::string& value);
 
-// Blanks and control characters (bytes up to 0x20) removed at both ends.
-std::string TrimBlanks(const std::string& text);
 // ASCII letters upper-cased; every other byte unchanged.
 std::string UpperAscii(std::string text);
 

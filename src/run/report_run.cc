@@ -387,7 +387,7 @@ void Runner::ValidateSchema(const std::string& type) {
     out_.AddLogLine("Grešaka: 0", kLogBlack);
   } else {
     for (const auto& line : lines) {
-      if (!TrimBlanks(line).empty()) out_.AddLogLine(line, kLogDarkRed);
+      if (!Trimmed(line).empty()) out_.AddLogLine(line, kLogDarkRed);
       out_.AddLogLine("", kLogBlack);
     }
     out_.AddLogLine("Grešaka:", kLogBlack);

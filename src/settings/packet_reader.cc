@@ -1,6 +1,7 @@
 #include "settings/packet_reader.h"
 
 #include "common/errors.h"
+#include "text/trim.h"
 #include "text/win1250.h"
 
 namespace kalvo {
@@ -30,15 +31,9 @@ const TagSearch kCdata("<![CDATA[");
 // last visible character.
 constexpr std::size_t kClosingTagSlack = 14;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
+bool IsBlank(const std::string_view* value) { return !value || TrimBlanks(*value).empty(); }
 
-bool IsBlank(const std::string_view* value) { return !value || Trim(*value).empty(); }
-
-bool IsTrue(const std::string_view* value) { return value && Trim(*value) == "true"; }
+bool IsTrue(const std::string_view* value) { return value && TrimBlanks(*value) == "true"; }
 
 bool IsAscii(std::string_view s) {
   for (char c : s) {
@@ -300,7 +295,7 @@ void PacketReader::ReadRows(std::size_t from, std::size_t to) {
   for (std::size_t pos = 0; pos <= keys.size();) {
     std::size_t semi = keys.find(';', pos);
     if (semi == std::string::npos) semi = keys.size();
-    std::string_view key = Trim(std::string_view(keys).substr(pos, semi - pos));
+    std::string_view key = TrimBlanks(std::string_view(keys).substr(pos, semi - pos));
     if (!key.empty()) key_columns_.push_back(table_.FieldIndex(key));
     pos = semi + 1;
   }

@@ -1,15 +1,10 @@
 #include "settings/settings_tables.h"
+#include "text/trim.h"
 
 namespace kalvo {
 namespace {
 
 // Removes leading and trailing blanks and control characters.
-std::string_view Trimmed(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return text.substr(begin, end - begin);
-}
 
 }  // namespace
 
@@ -20,13 +15,13 @@ std::optional<std::string> ContainerTable::FileContent(std::string_view filename
 
 bool TemplateTable::ServesReport(char report_type) const {
   std::string types = xmlfile();
-  if (Trimmed(types).empty()) return true;
+  if (TrimBlanks(types).empty()) return true;
   return types[0] == report_type;
 }
 
-bool TemplateTable::IsFinWorkbook() const { return Trimmed(excelfilev()) == "FIN"; }
+bool TemplateTable::IsFinWorkbook() const { return TrimBlanks(excelfilev()) == "FIN"; }
 
-bool TemplateTable::InLineItemGroup() const { return !Trimmed(group_node()).empty(); }
+bool TemplateTable::InLineItemGroup() const { return !TrimBlanks(group_node()).empty(); }
 
 bool ChecksTable::AppliesToReport(char report_type) const {
   std::string types = gt();

@@ -1,4 +1,5 @@
 #include "values/number_text.h"
+#include "text/trim.h"
 
 #include <charconv>
 #include <system_error>
@@ -92,13 +93,6 @@ std::string RemoveChar(std::string_view text, char c) {
     if (x != c) out += x;
   }
   return out;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return text.substr(b, e - b);
 }
 
 }  // namespace kalvo

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/trim.h"
+
 namespace kalvo {
 
 // A number read from text exactly: (-1 if negative) * digits * 10^exponent. `digits` holds no
@@ -37,9 +39,6 @@ std::optional<double> ReadNumber(std::string_view text, char decimal_separator,
 
 // `text` without any occurrence of `c`.
 std::string RemoveChar(std::string_view text, char c);
-
-// `text` without leading and trailing blanks and control characters (bytes up to 0x20).
-std::string_view TrimBlanks(std::string_view text);
 
 }  // namespace kalvo
 

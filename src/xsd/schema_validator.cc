@@ -1,4 +1,5 @@
 #include "xsd/schema_validator.h"
+#include "text/trim.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -15,14 +16,6 @@ struct CollectedError {
   int line = 0;
   std::string message;
 };
-
-std::string Trimmed(std::string_view text) {
-  std::size_t b = 0;
-  std::size_t e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return std::string(text.substr(b, e - b));
-}
 
 void Collect(void* user, xmlErrorPtr error) {
   if (error == nullptr || error->level == XML_ERR_WARNING) return;
