@@ -1,5 +1,7 @@
 #include "sheets/lo_test_env.h"
 
+#include <signal.h>
+
 #include <cstdlib>
 
 #include "common/folders.h"
@@ -14,6 +16,8 @@ OfficeOptions options;
 }  // namespace
 
 void LoTestEnv::SetUp() {
+  // The office pipe can close under a write while the office ends; that is an error, not a death.
+  ::signal(SIGPIPE, SIG_IGN);
   options = OfficeOptions{};
   options.number_format = format_;
   options.headless = true;
