@@ -1,4 +1,4 @@
-// TFormXmlExport as the run's view: the run log, status, progress, controls and pages.
+// MainWindow as the run's view: the run log, status, progress, controls and pages.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "app/gui/debug_page.h"
-#include "app/gui/form_xml_export.h"
+#include "app/gui/main_window.h"
 #include "app/gui/log_view.h"
 #include "app/gui/window_dialogs.h"
 #include "app/gui/xml_view.h"
@@ -35,79 +35,79 @@ QString ReportBytes(const std::string& bytes) {
 
 }  // namespace
 
-void TFormXmlExport::ClearLog() { RxRichEdit1_->ClearLog(); }
+void MainWindow::ClearLog() { log_view_->ClearLog(); }
 
-void TFormXmlExport::AddLogLine(std::string_view text, LogColor color) {
-  RxRichEdit1_->AddLogLine(Q(text), color);
+void MainWindow::AddLogLine(std::string_view text, LogColor color) {
+  log_view_->AddLogLine(Q(text), color);
 }
 
-void TFormXmlExport::AppendLogText(std::string_view text, LogColor color) {
-  RxRichEdit1_->AppendLogText(Q(text), color);
+void MainWindow::AppendLogText(std::string_view text, LogColor color) {
+  log_view_->AppendLogText(Q(text), color);
 }
 
-void TFormXmlExport::ShowStatus(std::string_view text) {
+void MainWindow::ShowStatus(std::string_view text) {
   status_panel_->setText(Q(text));
   status_panel_->repaint();
   QCoreApplication::processEvents();
 }
 
-void TFormXmlExport::SetProgressMaximum(int maximum) {
+void MainWindow::SetProgressMaximum(int maximum) {
   // A bar whose maximum equals its minimum turns into a busy indicator; an empty maximum keeps
   // an empty bar instead.
-  ProgressBar1_->setMaximum(maximum > 0 ? maximum : 1);
+  progress_bar_->setMaximum(maximum > 0 ? maximum : 1);
 }
 
-void TFormXmlExport::SetProgressPosition(int position) {
-  if (position > ProgressBar1_->maximum()) position = ProgressBar1_->maximum();
-  ProgressBar1_->setValue(position < 0 ? 0 : position);
+void MainWindow::SetProgressPosition(int position) {
+  if (position > progress_bar_->maximum()) position = progress_bar_->maximum();
+  progress_bar_->setValue(position < 0 ? 0 : position);
 }
 
-void TFormXmlExport::EnableControls(bool enabled) {
+void MainWindow::EnableControls(bool enabled) {
   for (QWidget* control : std::initializer_list<QWidget*>{
-           btnT_, btnG_, btnHelp_, btnCopy1_, btnCopy2_, cmbPeriod_, spnGodina_, RxRichEdit1_,
-           btnPrint1_, btnPrint2_, btnPrint3_, edt1_, edt2_, edt3_,
+           quarterly_button_, annual_button_, help_button_, copy_log_button_, copy_report_button_, period_box_, year_box_, log_view_,
+           print_log_button_, print_report_button_, print_xml_button_, log_path_box_, report_path_box_, xml_path_box_,
            // Also what could change a run's inputs or start a load while one is going.
-           btnSettings_, debug_page_}) {
+           settings_button_, debug_page_}) {
     control->setEnabled(enabled);
   }
 }
 
-void TFormXmlExport::ProcessMessages() { QCoreApplication::processEvents(); }
+void MainWindow::ProcessMessages() { QCoreApplication::processEvents(); }
 
-void TFormXmlExport::ShowLogPage() { PageControl1_->setCurrentIndex(0); }
+void MainWindow::ShowLogPage() { pages_->setCurrentIndex(0); }
 
-void TFormXmlExport::ClearReportText() {
+void MainWindow::ClearReportText() {
   report_lines_.clear();
-  Memo2_->clear();
+  report_view_->clear();
 }
 
-void TFormXmlExport::AddReportLine(std::string_view line) {
+void MainWindow::AddReportLine(std::string_view line) {
   report_lines_.push_back(Q(line));
-  Memo2_->appendPlainText(report_lines_.back());
+  report_view_->appendPlainText(report_lines_.back());
 }
 
-void TFormXmlExport::ClearXmlText() { SynMemo1_->clear(); }
+void MainWindow::ClearXmlText() { xml_view_->clear(); }
 
-void TFormXmlExport::AppendXmlLines(const std::vector<std::string>& lines) {
+void MainWindow::AppendXmlLines(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   QStringList text;
   text.reserve(static_cast<qsizetype>(lines.size()));
   for (const std::string& line : lines) text.push_back(ReportBytes(line));
-  SynMemo1_->appendPlainText(text.join(QLatin1Char('\n')));
+  xml_view_->appendPlainText(text.join(QLatin1Char('\n')));
 }
 
-void TFormXmlExport::ShowPaths(const std::string& log_file, const std::string& report_text_file,
+void MainWindow::ShowPaths(const std::string& log_file, const std::string& report_text_file,
                                const std::string& report_file) {
-  edt1_->setText(Q(log_file));
-  edt2_->setText(Q(report_text_file));
-  edt3_->setText(Q(report_file));
+  log_path_box_->setText(Q(log_file));
+  report_path_box_->setText(Q(report_text_file));
+  xml_path_box_->setText(Q(report_file));
 }
 
-void TFormXmlExport::ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) {
+void MainWindow::ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) {
   backend_->ShowSpreadsheets(fin, dod);
 }
 
-void TFormXmlExport::ReportError(std::string_view message) {
+void MainWindow::ReportError(std::string_view message) {
   dialogs_.Error(this, Q(message));
 }
 
