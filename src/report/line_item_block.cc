@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "checks/cell_marks.h"
@@ -104,6 +105,138 @@ ElementInfo LookUpElement(SettingsTables& settings, const std::string& element,
   return info;
 }
 
+// What the rows of one block are read with: the block text and, per column, its placeholder
+// entry, its element, how it is typed, and where its errors are reported.
+struct BlockLayout {
+  std::string sheet_name;
+  std::string block_xml;
+  int first_row = 0;
+  std::vector<std::string> entries;
+  std::vector<std::string> elements;
+  std::vector<LineItemColumnType> types;
+  std::vector<ElementInfo> infos;
+};
+
+// Selects the block's sheet and its header cell and lays out its columns. Without a lineitem.mem
+// row for the block, logs that in dark red, counts one position error and returns nothing.
+// Throws when the column list is too short or the header cell is missing.
+std::optional<BlockLayout> PrepareBlock(const LineItemBlock& block, Spreadsheet& dod, int sheet,
+                                        PositionContext& context) {
+  LineItemTable line_items = context.settings->LineItem();
+  if (!line_items.Locate(block.node)) {
+    context.out->AddLogLine(std::string("GREŠKA: u postavkama (lineitem.mem) nema bloka ") +
+                                block.node + " za sheet " + block.sheet + "; blok nije obrađen.",
+                            kLogDarkRed);
+    ++context.PositionErrors;
+    return std::nullopt;
+  }
+  BlockLayout layout;
+  layout.entries = SplitCommaText(line_items.vars());
+  layout.block_xml = line_items.xml();
+  if (static_cast<int>(layout.entries.size()) < block.columns) {
+    throw PacketError(std::string("lineitem.mem: blok ") + block.node + " ima " +
+                      std::to_string(layout.entries.size()) + " stupaca u popisu vars, potrebno " +
+                      std::to_string(block.columns));
+  }
+  dod.SelectSheet(sheet);
+  layout.sheet_name = dod.SheetName(sheet);
+  auto header = dod.Find(block.header);
+  if (!header) {
+    throw SpreadsheetError(std::string("Na sheetu \"") + layout.sheet_name +
+                           "\" nije pronađena ćelija \"" + block.header + "\"");
+  }
+  dod.SelectCell(header->row, header->column);
+  layout.first_row = header->row + block.first_row_offset;
+
+  layout.elements.resize(block.columns);
+  layout.types.resize(block.columns);
+  layout.infos.resize(block.columns);
+  for (int c = 0; c < block.columns; ++c) {
+    layout.elements[c] = ElementName(layout.entries[c]);
+    layout.types[c] = LineItemDataType(block, layout.elements[c]);
+    layout.infos[c] = LookUpElement(*context.settings, layout.elements[c], layout.sheet_name);
+  }
+  return layout;
+}
+
+// Validates and stores one cell (VARS when valid or out of range, ALL_VARS always), counts it
+// unless it is a "{DUMMY}" column, logs, colours and marks its error, and puts its value in
+// place of its placeholder in `copy`.
+void ReadCell(const LineItemBlock& block, Spreadsheet& dod, PositionContext& context,
+              const BlockLayout& layout, int row, int column, const std::string& text,
+              std::string& copy) {
+  RunOutput& out = *context.out;
+  const int c = column - 1;
+  const std::string& element = layout.elements[c];
+  const bool dummy = layout.entries[c] == "{DUMMY}";
+  const ElementInfo& info = layout.infos[c];
+  const std::string group_id = std::to_string(row);
+  AllVarsRow all{element, block.node, group_id, info.datatype, "DOD", layout.sheet_name,
+                 row, column, text, "", dummy ? "*" : ""};
+
+  ValueResult result = ValidateValue(text, layout.types[c].datatype, context.settings->kbmDtypes,
+                                     context.number_format);
+  VarsRow var{element, result.value, block.node, group_id, row, column};
+  const bool log_insert_failures = layout.types[c].log_insert_failures;
+  if (result.ok) {
+    if (!InsertVarsRow(*context.inserts, var) && log_insert_failures) {
+      out.AddLogLine("    " + element + block.insert_failed, kLogDarkRed);
+    }
+  } else {
+    all.var_msg = result.message;
+    if (result.out_of_range && !InsertVarsRow(*context.inserts, var) && log_insert_failures) {
+      out.AddLogLine("    " + element + block.range_failed, kLogDarkRed);
+    }
+    if (!dummy) {
+      ReportValueError(context, element, result.message, info.excelfilev, info.excelsheet,
+                       info.descr, text);
+      if (context.color_cells) {
+        dod.SelectCell(row, column);
+        dod.ColorSelection(kErrorColorIndex);
+      }
+      context.marks->AddCellMark(info.excelfilev, info.excelsheet, row, column, element, "",
+                                 result.message);
+    }
+  }
+  if (!dummy) ++context.PositionCount;
+  ReplaceAllIn(copy, layout.entries[c], result.value);
+  std::string all_warning;
+  context.inserts->InsertAllVar(all, &all_warning);
+  LogStoreWarning(context, all_warning);
+}
+
+// One used row as a copy of the block text. In VI an empty first column takes the last
+// non-empty one above it (`remembered_first`).
+std::string ReadRow(const LineItemBlock& block, Spreadsheet& dod, PositionContext& context,
+                    const BlockLayout& layout, int row, std::string& remembered_first) {
+  std::string copy = layout.block_xml;
+  for (int column = 1; column <= block.columns; ++column) {
+    std::string text = Trimmed(dod.CellText(row, column));
+    if (block.vi_rule && column == 1) {
+      if (text.empty()) {
+        text = remembered_first;
+      } else {
+        remembered_first = text;
+      }
+    }
+    ReadCell(block, dod, context, layout, row, column, text, copy);
+  }
+  return copy;
+}
+
+// Each row's copy goes before the marker. While no copy holds the marker itself, doing that once
+// for all rows at the end gives the same text as doing it row by row, so copies wait in
+// `rows_before_marker`.
+void PlaceRowCopy(ReportText& report, const std::string& marker, const std::string& copy,
+                  std::string& rows_before_marker) {
+  if (copy.find(marker) != std::string::npos) {
+    report.ReplaceAll(marker, rows_before_marker + copy + "\r" + marker);
+    rows_before_marker.clear();
+  } else {
+    rows_before_marker += copy + "\r";
+  }
+}
+
 }  // namespace
 
 LineItemColumnType LineItemDataType(const LineItemBlock& block, const std::string& element) {
@@ -120,113 +253,26 @@ LineItemColumnType LineItemDataType(const LineItemBlock& block, const std::strin
 }
 
 void ReadLineItemBlock(const LineItemBlock& block, Spreadsheet& dod, PositionContext& context) {
-  RunOutput& out = *context.out;
   ReportText& report = *context.report;
   const std::string marker = std::string("<") + block.node + "/>";
 
   std::string rows_before_marker;  // copies of rows not yet placed before the marker
-  int sheet = FindBlockSheet(dod, block.sheet);
-  if (sheet > 0) {
-    LineItemTable line_items = context.settings->LineItem();
-    if (!line_items.Locate(block.node)) {
-      out.AddLogLine(std::string("GREŠKA: u postavkama (lineitem.mem) nema bloka ") + block.node +
-                         " za sheet " + block.sheet + "; blok nije obrađen.",
-                     kLogDarkRed);
-      ++context.PositionErrors;
-    } else {
-      std::vector<std::string> entries = SplitCommaText(line_items.vars());
-      const std::string block_xml = line_items.xml();
-      if (static_cast<int>(entries.size()) < block.columns) {
-        throw PacketError(std::string("lineitem.mem: blok ") + block.node + " ima " +
-                          std::to_string(entries.size()) + " stupaca u popisu vars, potrebno " +
-                          std::to_string(block.columns));
-      }
-      dod.SelectSheet(sheet);
-      const std::string sheet_name = dod.SheetName(sheet);
-      auto header = dod.Find(block.header);
-      if (!header) {
-        throw SpreadsheetError(std::string("Na sheetu \"") + sheet_name +
-                               "\" nije pronađena ćelija \"" + block.header + "\"");
-      }
-      dod.SelectCell(header->row, header->column);
-
-      // Per column: its element, how it is typed, and where its errors are reported.
-      std::vector<std::string> elements(block.columns);
-      std::vector<LineItemColumnType> types(block.columns);
-      std::vector<ElementInfo> infos(block.columns);
-      for (int c = 0; c < block.columns; ++c) {
-        elements[c] = ElementName(entries[c]);
-        types[c] = LineItemDataType(block, elements[c]);
-        infos[c] = LookUpElement(*context.settings, elements[c], sheet_name);
-      }
-
-      int row = header->row + block.first_row_offset;
-      std::string remembered_first;
-      for (int k = 1; k <= block.rows; ++k, ++row) {
-        out.ShowStatus(std::string(block.node) + " " + std::to_string(k));
-        if (!RowIsUsed(block, dod, row)) continue;
-        std::string copy = block_xml;
-        const std::string group_id = std::to_string(row);
-        for (int column = 1; column <= block.columns; ++column) {
-          const int c = column - 1;
-          std::string text = Trimmed(dod.CellText(row, column));
-          if (block.vi_rule && column == 1) {
-            if (text.empty()) {
-              text = remembered_first;
-            } else {
-              remembered_first = text;
-            }
-          }
-          const bool dummy = entries[c] == "{DUMMY}";
-          const ElementInfo& info = infos[c];
-          AllVarsRow all{elements[c], block.node, group_id, info.datatype, "DOD", sheet_name,
-                         row, column, text, "", dummy ? "*" : ""};
-
-          ValueResult result = ValidateValue(text, types[c].datatype,
-                                             context.settings->kbmDtypes, context.number_format);
-          VarsRow var{elements[c], result.value, block.node, group_id, row, column};
-          if (result.ok) {
-            if (!InsertVarsRow(*context.inserts, var) &&
-                types[c].log_insert_failures) {
-              out.AddLogLine("    " + elements[c] + block.insert_failed, kLogDarkRed);
-            }
-          } else {
-            all.var_msg = result.message;
-            if (result.out_of_range && !InsertVarsRow(*context.inserts, var) &&
-                types[c].log_insert_failures) {
-              out.AddLogLine("    " + elements[c] + block.range_failed, kLogDarkRed);
-            }
-            if (!dummy) {
-              ReportValueError(context, elements[c], result.message, info.excelfilev,
-                               info.excelsheet, info.descr, text);
-              if (context.color_cells) {
-                dod.SelectCell(row, column);
-                dod.ColorSelection(kErrorColorIndex);
-              }
-              context.marks->AddCellMark(info.excelfilev, info.excelsheet, row, column,
-                                         elements[c], "", result.message);
-            }
-          }
-          if (!dummy) ++context.PositionCount;
-          ReplaceAllIn(copy, entries[c], result.value);
-          std::string all_warning;
-          context.inserts->InsertAllVar(all, &all_warning);
-          LogStoreWarning(context, all_warning);
-        }
-        // Each row's copy goes before the marker. While no copy holds the marker itself, doing
-        // that once for all rows at the end gives the same text as doing it row by row.
-        if (copy.find(marker) != std::string::npos) {
-          report.ReplaceAll(marker, rows_before_marker + copy + "\r" + marker);
-          rows_before_marker.clear();
-        } else {
-          rows_before_marker += copy + "\r";
-        }
-      }
+  std::optional<BlockLayout> layout;
+  const int sheet = FindBlockSheet(dod, block.sheet);
+  if (sheet > 0) layout = PrepareBlock(block, dod, sheet, context);
+  if (layout) {
+    int row = layout->first_row;
+    std::string remembered_first;
+    for (int k = 1; k <= block.rows; ++k, ++row) {
+      context.out->ShowStatus(std::string(block.node) + " " + std::to_string(k));
+      if (!RowIsUsed(block, dod, row)) continue;
+      PlaceRowCopy(report, marker, ReadRow(block, dod, context, *layout, row, remembered_first),
+                   rows_before_marker);
     }
   }
   if (!rows_before_marker.empty()) report.ReplaceAll(marker, rows_before_marker + marker);
   report.ReplaceAll(marker, "");
-  out.StepProgress(10);
+  context.out->StepProgress(10);
 }
 
 }  // namespace kalvo

@@ -27,11 +27,17 @@ struct DebugFixture : WindowFixture {
                        {"f1", "Provjera H-G-23104 x", "select 1", " A1,A2 "},
                        {"f2", "H-G-23104 druga", "s2", "B"}};
   }
-  QString Memo(int i) {
-    return window->findChild<QPlainTextEdit*>(QString("memDebug%1").arg(i))->toPlainText();
+  // The check's texts: 1 formula, 2 description, 3 SQL, 4 variables.
+  QString CheckText(int i) {
+    static const char* const kNames[] = {"check_formula", "check_description", "check_sql",
+                                         "check_variables"};
+    return window->findChild<QPlainTextEdit*>(kNames[i - 1])->toPlainText();
   }
   QLineEdit* Edit(const char* name) { return window->findChild<QLineEdit*>(name); }
-  QTableView* Grid(int i) { return window->findChild<QTableView*>(QString("grdDebugVar%1").arg(i)); }
+  // 1: the VARS grid, 2: the ALL_VARS grid.
+  QTableView* Grid(int i) {
+    return window->findChild<QTableView*>(i == 1 ? "vars_grid" : "all_vars_grid");
+  }
   DebugPage& Page() { return *window->Debug(); }
 };
 
@@ -40,32 +46,32 @@ TEST(DebugPage, LoadSettings) {
   f.backend->load_succeeds = false;
   f.Page().LoadSettingsClick();
   EXPECT_EQ(f.window->LogLines().back(), "Učitavanje postavki...");
-  EXPECT_TRUE(f.window->findChild<QLabel*>("lblDebugLoaded")->isHidden());
+  EXPECT_TRUE(f.window->findChild<QLabel*>("loaded_label")->isHidden());
   f.backend->load_succeeds = true;
   f.Page().LoadSettingsClick();
-  EXPECT_FALSE(f.window->findChild<QLabel*>("lblDebugLoaded")->isHidden());
-  EXPECT_TRUE(f.window->findChild<QWidget*>("btnT")->isEnabled());
+  EXPECT_FALSE(f.window->findChild<QLabel*>("loaded_label")->isHidden());
+  EXPECT_TRUE(f.window->findChild<QWidget*>("quarterly_button")->isEnabled());
   f.Page().LoadSettingsClick();  // loaded already: not loaded again
   EXPECT_EQ(f.backend->loads, 2);
 }
 
 TEST(DebugPage, OpenDatabase) {
   DebugFixture f;
-  f.Edit("edtDebugTemp_db")->setText("  /x/kalvo.fdb ");
+  f.Edit("database_path_box")->setText("  /x/kalvo.fdb ");
   f.Page().OpenDatabaseClick();
   EXPECT_EQ(f.backend->opened, "/x/kalvo.fdb");
-  EXPECT_FALSE(f.window->findChild<QLabel*>("lblDebugOpen")->isHidden());
+  EXPECT_FALSE(f.window->findChild<QLabel*>("open_label")->isHidden());
   // A failure reaches the general error report and leaves "OPEN" hidden.
   f.backend->open_succeeds = false;
   f.window->Guarded([&] { f.Page().OpenDatabaseClick(); });
   EXPECT_EQ(f.dialogs.errors.size(), 1);
-  EXPECT_TRUE(f.window->findChild<QLabel*>("lblDebugOpen")->isHidden());
+  EXPECT_TRUE(f.window->findChild<QLabel*>("open_label")->isHidden());
 }
 
 TEST(DebugPage, FindingTheCheck) {
   struct Case {
     const char* text;
-    const char* memo1;
+    const char* formula;
   };
   const Case cases[] = {
       {"H-G-23104", "f1"}, {"  H-G-23104 ", "f1"}, {"druga", "f2"}, {"h-g-23104", "NOT FOUND"},
@@ -74,21 +80,21 @@ TEST(DebugPage, FindingTheCheck) {
   for (const Case& c : cases) {
     DebugFixture f;
     f.backend->loaded = true;
-    f.Edit("edtDebugCheck")->setText(c.text);
+    f.Edit("check_name_box")->setText(c.text);
     f.Page().CheckClick();
-    EXPECT_EQ(f.Memo(1), c.memo1) << c.text;
-    if (QString(c.memo1) == "NOT FOUND") {
-      EXPECT_EQ(f.Memo(2), "") << c.text;
+    EXPECT_EQ(f.CheckText(1), c.formula) << c.text;
+    if (QString(c.formula) == "NOT FOUND") {
+      EXPECT_EQ(f.CheckText(2), "") << c.text;
     }
     f.Page().CheckClick();  // the search starts from the first check again
-    EXPECT_EQ(f.Memo(1), c.memo1) << c.text;
+    EXPECT_EQ(f.CheckText(1), c.formula) << c.text;
   }
 }
 
 TEST(DebugPage, NotLoadedDoesNothing) {
   DebugFixture f;
   f.Page().CheckClick();
-  EXPECT_EQ(f.Memo(1), "");
+  EXPECT_EQ(f.CheckText(1), "");
 }
 
 TEST(DebugPage, GridsFromBoundQueries) {
@@ -99,10 +105,10 @@ TEST(DebugPage, GridsFromBoundQueries) {
   f.backend->query_result.rows = {{"A1", "10.5", std::nullopt, "3", "x"},
                                   {"A2", "-1", "", "4", "y"}};
   f.Page().CheckClick();
-  EXPECT_EQ(f.Memo(1), "f1");
-  EXPECT_EQ(f.Memo(2), "Provjera H-G-23104 x");
-  EXPECT_EQ(f.Memo(3), "select 1");
-  EXPECT_EQ(f.Memo(4), " A1,A2 ");
+  EXPECT_EQ(f.CheckText(1), "f1");
+  EXPECT_EQ(f.CheckText(2), "Provjera H-G-23104 x");
+  EXPECT_EQ(f.CheckText(3), "select 1");
+  EXPECT_EQ(f.CheckText(4), " A1,A2 ");
   ASSERT_EQ(f.backend->queries.size(), 2u);
   EXPECT_EQ(f.backend->queries[0], std::make_pair(false, std::string("A1,A2")));
   EXPECT_EQ(f.backend->queries[1], std::make_pair(true, std::string("A1,A2")));
@@ -121,9 +127,9 @@ TEST(DebugPage, GridsFromBoundQueries) {
 
   // A check with a blank position list fills the memos and keeps the grids.
   f.backend->checks[3].var_list = "   ";
-  f.Edit("edtDebugCheck")->setText("druga");
+  f.Edit("check_name_box")->setText("druga");
   f.Page().CheckClick();
-  EXPECT_EQ(f.Memo(1), "f2");
+  EXPECT_EQ(f.CheckText(1), "f2");
   EXPECT_EQ(f.backend->queries.size(), 2u);
   EXPECT_EQ(f.Grid(1)->model()->rowCount(), 2);
 }
@@ -132,7 +138,7 @@ TEST(DebugPage, NoQueriesWithoutConnectionAndCopyNeedsAnOpenQuery) {
   DebugFixture f;
   f.backend->loaded = true;
   f.Page().CheckClick();
-  EXPECT_EQ(f.Memo(1), "f1");
+  EXPECT_EQ(f.CheckText(1), "f1");
   EXPECT_TRUE(f.backend->queries.empty());
   EXPECT_EQ(f.Page().CopyText(), "");
 }

@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "app/gui/debug_page.h"
-#include "app/gui/form_xml_export.h"
+#include "app/gui/main_window.h"
 #include "app/gui/report_backend.h"
 #include "common/folders.h"
 #include "gui_fakes.h"
@@ -44,7 +44,7 @@ class FullRun : public ::testing::Test {
     startup.config.Set("NumberLocale", "hr-HR");
     startup.user_config_path = ScratchFolder("full-user") / "kalvo.ini";
     const Config config = startup.config;
-    window_ = std::make_unique<TFormXmlExport>(
+    window_ = std::make_unique<MainWindow>(
         std::move(startup),
         [config](RunView& view) { return std::make_unique<ReportBackend>(view, config); },
         dialogs_);
@@ -59,14 +59,14 @@ class FullRun : public ::testing::Test {
     dialogs_.answers = {QString::fromStdString((kDemo / fin).string()),
                         QString::fromStdString((kDemo / dod).string()),
                         QString::fromStdString(out_.string())};
-    window_->findChild<QSpinBox*>("spnGodina")->setValue(2024);
-    window_->findChild<QComboBox*>("cmbPeriod")->setCurrentIndex(1);
-    window_->btnTClick();
+    window_->findChild<QSpinBox*>("year_box")->setValue(2024);
+    window_->findChild<QComboBox*>("period_box")->setCurrentIndex(1);
+    window_->QuarterlyReportClick();
     QApplication::processEvents();
     if (const char* dir = std::getenv("KALVO_SCREENSHOT_DIR"); dir && *dir) {
       // The run-log page, then the plain-text report and the XML pages.
       std::filesystem::create_directories(dir);
-      auto* pages = window_->findChild<QTabWidget*>("PageControl1");
+      auto* pages = window_->findChild<QTabWidget*>("pages");
       const char* suffixes[] = {"", "-report", "-xml"};
       for (int page = 0; page < 3; ++page) {
         pages->setCurrentIndex(page);
@@ -85,21 +85,21 @@ class FullRun : public ::testing::Test {
     EXPECT_FALSE(window_->ReportLines().isEmpty());
     ASSERT_FALSE(window_->XmlLines().isEmpty());
     EXPECT_TRUE(window_->XmlLines().front().startsWith("<?xml"));
-    EXPECT_EQ(Edit("edt3").toStdString(), out_.string());
-    EXPECT_TRUE(Edit("edt1").endsWith("T-PELORIN.txt"));
-    EXPECT_TRUE(Edit("edt2").endsWith("T-PELORINdetaljno.txt"));
-    for (const char* edit : {"edt1", "edt2", "edt3"}) {
+    EXPECT_EQ(Edit("xml_path_box").toStdString(), out_.string());
+    EXPECT_TRUE(Edit("log_path_box").endsWith("T-PELORIN.txt"));
+    EXPECT_TRUE(Edit("report_path_box").endsWith("T-PELORINdetaljno.txt"));
+    for (const char* edit : {"log_path_box", "report_path_box", "xml_path_box"}) {
       EXPECT_TRUE(std::filesystem::exists(Edit(edit).toStdString())) << edit;
     }
-    for (const char* name : {"btnT", "btnG", "btnHelp", "btnPrint1", "btnCopy1", "cmbPeriod",
-                             "spnGodina", "edt1", "RxRichEdit1"}) {
+    for (const char* name : {"quarterly_button", "annual_button", "help_button", "print_log_button", "copy_log_button", "period_box",
+                             "year_box", "log_path_box", "log_view"}) {
       EXPECT_TRUE(window_->findChild<QWidget*>(name)->isEnabled()) << name;
     }
-    EXPECT_EQ(window_->findChild<QTabWidget*>("PageControl1")->currentIndex(), 0);
+    EXPECT_EQ(window_->findChild<QTabWidget*>("pages")->currentIndex(), 0);
   }
 
   FakeDialogs dialogs_;
-  std::unique_ptr<TFormXmlExport> window_;
+  std::unique_ptr<MainWindow> window_;
   std::filesystem::path out_;
 };
 
@@ -117,16 +117,16 @@ TEST_F(FullRun, CleanAndFaultyDemoReportsThenDiagnostics) {
 
   // Ctrl+D after a complete run: the settings are loaded, the database is closed.
   window_->ShowDebugPage();
-  EXPECT_FALSE(window_->findChild<QLabel*>("lblDebugLoaded")->isHidden());
-  EXPECT_TRUE(window_->findChild<QLabel*>("lblDebugOpen")->isHidden());
+  EXPECT_FALSE(window_->findChild<QLabel*>("loaded_label")->isHidden());
+  EXPECT_TRUE(window_->findChild<QLabel*>("open_label")->isHidden());
   // Open the run's database and look at one check's positions (bound position list).
   window_->Debug()->OpenDatabaseClick();
-  EXPECT_FALSE(window_->findChild<QLabel*>("lblDebugOpen")->isHidden());
-  window_->findChild<QLineEdit*>("edtDebugCheck")->setText("KP-205");
+  EXPECT_FALSE(window_->findChild<QLabel*>("open_label")->isHidden());
+  window_->findChild<QLineEdit*>("check_name_box")->setText("KP-205");
   window_->Debug()->CheckClick();
-  EXPECT_NE(window_->findChild<QPlainTextEdit*>("memDebug1")->toPlainText(), "NOT FOUND");
-  auto* vars = window_->findChild<QTableView*>("grdDebugVar1");
-  auto* all_vars = window_->findChild<QTableView*>("grdDebugVar2");
+  EXPECT_NE(window_->findChild<QPlainTextEdit*>("check_formula")->toPlainText(), "NOT FOUND");
+  auto* vars = window_->findChild<QTableView*>("vars_grid");
+  auto* all_vars = window_->findChild<QTableView*>("all_vars_grid");
   EXPECT_GT(vars->model()->rowCount(), 0);
   EXPECT_GT(all_vars->model()->rowCount(), 0);
   EXPECT_FALSE(window_->Debug()->CopyText().isEmpty());

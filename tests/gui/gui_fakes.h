@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gui/form_xml_export.h"
+#include "app/gui/main_window.h"
 #include "app/gui/window_backend.h"
 #include "app/gui/window_dialogs.h"
 #include "common/errors.h"
@@ -140,7 +140,7 @@ struct WindowFixture {
     startup.temp_folder = ScratchFolder("temp");
     startup.config = std::move(config);
     startup.user_config_path = ScratchFolder("user") / "kalvo.ini";
-    window = std::make_unique<TFormXmlExport>(
+    window = std::make_unique<MainWindow>(
         std::move(startup),
         [this](RunView& view) {
           auto b = std::make_unique<FakeBackend>();
@@ -159,7 +159,7 @@ struct WindowFixture {
 
   FakeDialogs dialogs;
   FakeBackend* backend = nullptr;
-  std::unique_ptr<TFormXmlExport> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace kalvo::testing

@@ -87,15 +87,15 @@ TEST(PrintLines, WindowPagesPrintTheirLinesUnderTheirPaths) {
   auto& w = *f.window;
   std::vector<PrintJob> jobs;
   w.SetPrintPreview([&](QWidget*, const PrintJob& j) { jobs.push_back(j); });
-  w.btnPrint3Click();  // empty XML page: nothing
+  w.PrintXmlClick();  // empty XML page: nothing
   EXPECT_TRUE(jobs.empty());
   w.AddLogLine("linija", kLogDarkRed);
-  w.btnPrint1Click();  // before a run the path box is empty: no title
+  w.PrintLogClick();  // before a run the path box is empty: no title
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].html.contains("<pre>linija</pre>"));
   w.AppendXmlLines({"<x/>"});
   w.ShowPaths("", "", "/o/T.xml");
-  w.btnPrint3Click();
+  w.PrintXmlClick();
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_TRUE(jobs[1].html.contains("/o/T.xml"));
   EXPECT_TRUE(jobs[1].html.contains("&lt;x/&gt;"));
@@ -151,7 +151,7 @@ TEST(Gradient, PaintedRows) {
 
 TEST(Gradient, HeaderPanelPaintsIt) {
   WindowFixture f;
-  auto* header = f.window->findChild<QWidget*>("PaintBox1");
+  auto* header = f.window->findChild<QWidget*>("header");
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(header->height(), 121);
   f.window->resize(900, 600);

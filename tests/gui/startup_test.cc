@@ -24,7 +24,7 @@ namespace {
 using testing::ScratchFolder;
 using testing::WindowFixture;
 
-std::filesystem::path UserConfigPathOf(const TFormXmlExport&) {
+std::filesystem::path UserConfigPathOf(const MainWindow&) {
   // The fixture's user configuration file.
   return testing::ScratchRoot() / "user" / "kalvo.ini";
 }
@@ -113,7 +113,7 @@ TEST(StartUp, InitialState) {
   EXPECT_EQ(w.windowTitle().toStdString(), "Kalvo 5.00 [Test Leasing d.o.o.]");
   EXPECT_EQ(w.minimumSize(), QSize(640, 480));
 
-  auto* period = w.findChild<QComboBox*>("cmbPeriod");
+  auto* period = w.findChild<QComboBox*>("period_box");
   ASSERT_NE(period, nullptr);
   QStringList items;
   for (int i = 0; i < period->count(); ++i) items << period->itemText(i);
@@ -122,7 +122,7 @@ TEST(StartUp, InitialState) {
                                 "Tromjesecje 4 (01.01.-31.12.)"}));
   EXPECT_EQ(period->currentIndex(), 0);
 
-  auto* year = w.findChild<QSpinBox*>("spnGodina");
+  auto* year = w.findChild<QSpinBox*>("year_box");
   ASSERT_NE(year, nullptr);
   EXPECT_EQ(year->value(), QDate::currentDate().year());
   year->setValue(1990);
@@ -130,7 +130,7 @@ TEST(StartUp, InitialState) {
   year->setValue(2100);
   EXPECT_EQ(year->value(), 2050);
 
-  auto* pages = w.findChild<QTabWidget*>("PageControl1");
+  auto* pages = w.findChild<QTabWidget*>("pages");
   ASSERT_NE(pages, nullptr);
   ASSERT_EQ(pages->count(), 4);
   EXPECT_EQ(pages->tabText(0), "Generiranje izvještaja");
@@ -140,7 +140,7 @@ TEST(StartUp, InitialState) {
   EXPECT_FALSE(pages->isTabVisible(3));
   EXPECT_EQ(pages->currentIndex(), 0);
 
-  auto* db_path = w.findChild<QLineEdit*>("edtDebugTemp_db");
+  auto* db_path = w.findChild<QLineEdit*>("database_path_box");
   ASSERT_NE(db_path, nullptr);
   EXPECT_TRUE(db_path->text().endsWith("/temp/kalvo.fdb"));
   EXPECT_TRUE(f.dialogs.errors.isEmpty());
@@ -201,7 +201,7 @@ TEST(StartUp, MissingCompanyIsSaidPlainlyAndBlocksTheReport) {
   QTimer::singleShot(0, [] {
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   });
-  w.btnTClick();
+  w.QuarterlyReportClick();
   ASSERT_EQ(f.dialogs.messages.size(), 1);
   EXPECT_TRUE(f.dialogs.messages[0].contains("InstitutionCode"));
   EXPECT_TRUE(f.dialogs.asked.empty());
@@ -215,11 +215,11 @@ TEST(StartUp, SettingsDialogWritesTheUserConfigAndUnblocksTheReport) {
   QTimer::singleShot(0, [] {
     QWidget* modal = QApplication::activeModalWidget();
     ASSERT_NE(modal, nullptr);
-    modal->findChild<QLineEdit*>("edtCompanyName")->setText(" Nova d.o.o. ");
-    modal->findChild<QLineEdit*>("edtInstitutionCode")->setText("4471");
+    modal->findChild<QLineEdit*>("company_name_box")->setText(" Nova d.o.o. ");
+    modal->findChild<QLineEdit*>("institution_code_box")->setText("4471");
     QMetaObject::invokeMethod(modal, "accept");
   });
-  w.btnSettingsClick();
+  w.SettingsClick();
   EXPECT_EQ(w.windowTitle().toStdString(), "Kalvo 5.00 [Nova d.o.o.]");
   EXPECT_TRUE(w.Company().Complete());
   Config written;
@@ -228,7 +228,7 @@ TEST(StartUp, SettingsDialogWritesTheUserConfigAndUnblocksTheReport) {
   EXPECT_EQ(written.Get("InstitutionCode"), "4471");
   // Now a report can be started: the file dialogs are asked.
   f.dialogs.answers = {std::nullopt};
-  w.btnTClick();
+  w.QuarterlyReportClick();
   EXPECT_EQ(f.dialogs.asked.size(), 1u);
 }
 

@@ -25,7 +25,7 @@ namespace {
 
 using testing::WindowFixture;
 
-QTabWidget* Pages(TFormXmlExport& w) { return w.findChild<QTabWidget*>("PageControl1"); }
+QTabWidget* Pages(MainWindow& w) { return w.findChild<QTabWidget*>("pages"); }
 
 TEST(CtrlD, ShowsTheDebugPageWithItsLabels) {
   struct Case {
@@ -37,14 +37,14 @@ TEST(CtrlD, ShowsTheDebugPageWithItsLabels) {
     w.show();
     f.backend->loaded = c.loaded;
     f.backend->connected = c.connected;
-    QTest::keyClick(w.findChild<QComboBox*>("cmbPeriod"), Qt::Key_D);  // D alone: nothing
+    QTest::keyClick(w.findChild<QComboBox*>("period_box"), Qt::Key_D);  // D alone: nothing
     EXPECT_FALSE(Pages(w)->isTabVisible(3));
-    QTest::keyClick(w.findChild<QComboBox*>("cmbPeriod"), Qt::Key_D,
+    QTest::keyClick(w.findChild<QComboBox*>("period_box"), Qt::Key_D,
                     Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(Pages(w)->isTabVisible(3));
     EXPECT_EQ(Pages(w)->currentIndex(), 3);
-    EXPECT_EQ(!w.findChild<QLabel*>("lblDebugLoaded")->isHidden(), c.loaded);
-    EXPECT_EQ(!w.findChild<QLabel*>("lblDebugOpen")->isHidden(), c.connected);
+    EXPECT_EQ(!w.findChild<QLabel*>("loaded_label")->isHidden(), c.loaded);
+    EXPECT_EQ(!w.findChild<QLabel*>("open_label")->isHidden(), c.connected);
     // It stays visible once shown.
     Pages(w)->setCurrentIndex(0);
     QTest::keyClick(&w, Qt::Key_X);
@@ -115,9 +115,9 @@ TEST(SelectInputFiles, DialogTitlesFiltersAndProposedName) {
 TEST(EnableControls, ExactlyTheRunControls) {
   WindowFixture f;
   auto& w = *f.window;
-  const char* controls[] = {"btnT", "btnG", "btnHelp", "btnCopy1", "btnCopy2", "cmbPeriod",
-                            "spnGodina", "RxRichEdit1", "btnPrint1", "btnPrint2", "btnPrint3",
-                            "edt1", "edt2", "edt3"};
+  const char* controls[] = {"quarterly_button", "annual_button", "help_button", "copy_log_button", "copy_report_button", "period_box",
+                            "year_box", "log_view", "print_log_button", "print_report_button", "print_xml_button",
+                            "log_path_box", "report_path_box", "xml_path_box"};
   w.EnableControls(false);
   for (const char* name : controls) {
     auto* control = w.findChild<QWidget*>(name);
@@ -131,9 +131,9 @@ TEST(EnableControls, ExactlyTheRunControls) {
 }
 
 // The pieces of every log line as (text, colour) pairs.
-std::vector<std::vector<std::pair<QString, QColor>>> Pieces(TFormXmlExport& w) {
+std::vector<std::vector<std::pair<QString, QColor>>> Pieces(MainWindow& w) {
   std::vector<std::vector<std::pair<QString, QColor>>> lines;
-  auto* view = w.findChild<LogView*>("RxRichEdit1");
+  auto* view = w.findChild<LogView*>("log_view");
   for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
     std::vector<std::pair<QString, QColor>> pieces;
     for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -177,7 +177,7 @@ TEST(RunLog, KeepsItsEndInView) {
   w.resize(800, 600);
   w.show();
   for (int i = 0; i < 300; ++i) w.AddLogLine("Redak " + std::to_string(i), kLogBlack);
-  auto* bar = w.findChild<LogView*>("RxRichEdit1")->verticalScrollBar();
+  auto* bar = w.findChild<LogView*>("log_view")->verticalScrollBar();
   EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum());
 }
@@ -186,19 +186,19 @@ TEST(Pages, StatusProgressPathsAndCopy) {
   WindowFixture f;
   auto& w = *f.window;
   w.ShowStatus("Postavke 3");
-  EXPECT_EQ(w.findChild<QLabel*>("StatusBar1Panel")->text(), "Postavke 3");
+  EXPECT_EQ(w.findChild<QLabel*>("status_panel")->text(), "Postavke 3");
   w.SetProgressMaximum(40);
   w.SetProgressPosition(10);
-  EXPECT_EQ(w.findChild<QProgressBar*>("ProgressBar1")->value(), 10);
-  EXPECT_EQ(w.findChild<QProgressBar*>("ProgressBar1")->maximum(), 40);
+  EXPECT_EQ(w.findChild<QProgressBar*>("progress_bar")->value(), 10);
+  EXPECT_EQ(w.findChild<QProgressBar*>("progress_bar")->maximum(), 40);
   w.SetProgressMaximum(0);  // an empty bar, never a busy indicator
-  EXPECT_GT(w.findChild<QProgressBar*>("ProgressBar1")->maximum(), 0);
+  EXPECT_GT(w.findChild<QProgressBar*>("progress_bar")->maximum(), 0);
 
   w.AddLogLine("prvi", kLogBlack);
   w.AppendLogText(" crveno", kLogDarkRed);
   w.AddLogLine("drugi", kLogRed);
   EXPECT_EQ(w.CopyText(1), "prvi crveno\r\ndrugi\r\n");
-  w.btnCopy1Click();
+  w.CopyLogClick();
   EXPECT_EQ(QApplication::clipboard()->text(), "prvi crveno\r\ndrugi\r\n");
 
   EXPECT_EQ(w.CopyText(2), "");  // an empty page copies an empty text
@@ -206,7 +206,7 @@ TEST(Pages, StatusProgressPathsAndCopy) {
   w.AddReportLine("");
   w.AddReportLine("Č");
   EXPECT_EQ(w.CopyText(2), "A\tB\r\n\r\nČ\r\n");
-  EXPECT_EQ(w.findChild<QPlainTextEdit*>("Memo2")->toPlainText(), "A\tB\n\nČ");
+  EXPECT_EQ(w.findChild<QPlainTextEdit*>("report_view")->toPlainText(), "A\tB\n\nČ");
   w.ClearReportText();
   EXPECT_EQ(w.CopyText(2), "");
 
@@ -218,27 +218,27 @@ TEST(Pages, StatusProgressPathsAndCopy) {
   EXPECT_TRUE(w.XmlLines().isEmpty());
 
   w.ShowPaths("/l/T-PELORIN.txt", "/l/T-PELORINdetaljno.txt", "/o/T-PELORIN.xml");
-  EXPECT_EQ(w.findChild<QLineEdit*>("edt1")->text(), "/l/T-PELORIN.txt");
-  EXPECT_EQ(w.findChild<QLineEdit*>("edt2")->text(), "/l/T-PELORINdetaljno.txt");
-  EXPECT_EQ(w.findChild<QLineEdit*>("edt3")->text(), "/o/T-PELORIN.xml");
-  EXPECT_TRUE(w.findChild<QLineEdit*>("edt1")->isReadOnly());
+  EXPECT_EQ(w.findChild<QLineEdit*>("log_path_box")->text(), "/l/T-PELORIN.txt");
+  EXPECT_EQ(w.findChild<QLineEdit*>("report_path_box")->text(), "/l/T-PELORINdetaljno.txt");
+  EXPECT_EQ(w.findChild<QLineEdit*>("xml_path_box")->text(), "/o/T-PELORIN.xml");
+  EXPECT_TRUE(w.findChild<QLineEdit*>("log_path_box")->isReadOnly());
   // The XML page offers printing but no copying.
-  EXPECT_EQ(w.findChild<QPushButton*>("btnCopy3"), nullptr);
-  EXPECT_NE(w.findChild<QPushButton*>("btnPrint3"), nullptr);
+  EXPECT_EQ(w.findChild<QPushButton*>("copy_xml_button"), nullptr);
+  EXPECT_NE(w.findChild<QPushButton*>("print_xml_button"), nullptr);
 }
 
 TEST(Run, RequestAndControlsHoweverItEnds) {
   WindowFixture f({"-nocolors"});
   auto& w = *f.window;
-  w.findChild<QComboBox*>("cmbPeriod")->setCurrentIndex(2);
-  w.findChild<QSpinBox*>("spnGodina")->setValue(2024);
+  w.findChild<QComboBox*>("period_box")->setCurrentIndex(2);
+  w.findChild<QSpinBox*>("year_box")->setValue(2024);
   f.dialogs.answers = {QString("/d/fin.xls"), QString("/d/dod.xls"), QString("/o/out")};
   bool disabled_during_run = false;
   f.backend->run_body = [&](const RunRequest&) {
     w.EnableControls(false);
-    disabled_during_run = !w.findChild<QWidget*>("btnT")->isEnabled();
+    disabled_during_run = !w.findChild<QWidget*>("quarterly_button")->isEnabled();
   };
-  w.btnGClick();
+  w.AnnualReportClick();
   ASSERT_EQ(f.backend->requests.size(), 1u);
   const RunRequest& r = f.backend->requests[0];
   EXPECT_EQ(r.report_type, "G");
@@ -253,7 +253,7 @@ TEST(Run, RequestAndControlsHoweverItEnds) {
   EXPECT_TRUE(r.options.Verbose);
   EXPECT_EQ(r.package_path.filename(), "kalvo.xmb");
   EXPECT_TRUE(disabled_during_run);
-  EXPECT_TRUE(w.findChild<QWidget*>("btnT")->isEnabled());
+  EXPECT_TRUE(w.findChild<QWidget*>("quarterly_button")->isEnabled());
 
   // An error the run does not expect: a message box with its message, controls enabled again.
   f.dialogs.answers = {QString("/d/fin.xls"), QString("/d/dod.xls"), QString("/o/out.xml")};
@@ -261,15 +261,15 @@ TEST(Run, RequestAndControlsHoweverItEnds) {
     w.EnableControls(false);
     throw SpreadsheetError("office je pao");
   };
-  w.btnTClick();
+  w.QuarterlyReportClick();
   ASSERT_EQ(f.dialogs.errors.size(), 1);
   EXPECT_EQ(f.dialogs.errors[0], "office je pao");
-  EXPECT_TRUE(w.findChild<QWidget*>("btnT")->isEnabled());
-  EXPECT_TRUE(w.findChild<QWidget*>("edt3")->isEnabled());
+  EXPECT_TRUE(w.findChild<QWidget*>("quarterly_button")->isEnabled());
+  EXPECT_TRUE(w.findChild<QWidget*>("xml_path_box")->isEnabled());
 
   // Cancelling a dialog starts no run.
   f.dialogs.answers = {std::nullopt};
-  w.btnTClick();
+  w.QuarterlyReportClick();
   EXPECT_EQ(f.backend->requests.size(), 2u);
 }
 
@@ -280,7 +280,7 @@ TEST(Run, WindowDoesNotCloseDuringARun) {
   f.dialogs.answers = {QString("/d/fin.xls"), QString("/d/dod.xls"), QString("/o/out.xml")};
   bool closed = true;
   f.backend->run_body = [&](const RunRequest&) { closed = w.close(); };
-  w.btnTClick();
+  w.QuarterlyReportClick();
   EXPECT_FALSE(closed);
   EXPECT_TRUE(w.isVisible());
   EXPECT_TRUE(f.dialogs.questions.isEmpty());

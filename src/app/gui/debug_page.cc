@@ -62,55 +62,58 @@ DebugPage::DebugPage(QWidget* parent, RunView& view, WindowBackend& backend,
   auto* top = new QGridLayout();
   layout->addLayout(top);
 
-  btnDebugLoadSettings_ = new QPushButton(QStringLiteral("Load settings"), this);
-  btnDebugLoadSettings_->setObjectName(QStringLiteral("btnDebugLoadSettings"));
-  lblDebugLoaded_ = StateLabel(QStringLiteral("LOADED"), QStringLiteral("lblDebugLoaded"), this);
-  btnDebugOpenDatabase_ = new QPushButton(QStringLiteral("Open database"), this);
-  btnDebugOpenDatabase_->setObjectName(QStringLiteral("btnDebugOpenDatabase"));
-  edtDebugTemp_db_ = new QLineEdit(this);
-  edtDebugTemp_db_->setObjectName(QStringLiteral("edtDebugTemp_db"));
-  lblDebugOpen_ = StateLabel(QStringLiteral("OPEN"), QStringLiteral("lblDebugOpen"), this);
-  edtDebugCheck_ = new QLineEdit(QStringLiteral("H-G-23104"), this);
-  edtDebugCheck_->setObjectName(QStringLiteral("edtDebugCheck"));
-  Button3_ = new QPushButton(QStringLiteral("Check"), this);
-  Button3_->setObjectName(QStringLiteral("Button3"));
-  Button4_ = new QPushButton(QStringLiteral("Copy"), this);
-  Button4_->setObjectName(QStringLiteral("Button4"));
+  load_settings_button_ = new QPushButton(QStringLiteral("Load settings"), this);
+  load_settings_button_->setObjectName(QStringLiteral("load_settings_button"));
+  loaded_label_ = StateLabel(QStringLiteral("LOADED"), QStringLiteral("loaded_label"), this);
+  open_database_button_ = new QPushButton(QStringLiteral("Open database"), this);
+  open_database_button_->setObjectName(QStringLiteral("open_database_button"));
+  database_path_box_ = new QLineEdit(this);
+  database_path_box_->setObjectName(QStringLiteral("database_path_box"));
+  open_label_ = StateLabel(QStringLiteral("OPEN"), QStringLiteral("open_label"), this);
+  check_name_box_ = new QLineEdit(QStringLiteral("H-G-23104"), this);
+  check_name_box_->setObjectName(QStringLiteral("check_name_box"));
+  check_button_ = new QPushButton(QStringLiteral("Check"), this);
+  check_button_->setObjectName(QStringLiteral("check_button"));
+  copy_button_ = new QPushButton(QStringLiteral("Copy"), this);
+  copy_button_->setObjectName(QStringLiteral("copy_button"));
 
-  top->addWidget(btnDebugLoadSettings_, 0, 0);
-  top->addWidget(lblDebugLoaded_, 0, 1);
-  top->addWidget(btnDebugOpenDatabase_, 1, 0);
-  top->addWidget(edtDebugTemp_db_, 1, 1);
-  top->addWidget(lblDebugOpen_, 1, 2);
-  top->addWidget(edtDebugCheck_, 2, 1);
-  top->addWidget(Button3_, 2, 0);
+  top->addWidget(load_settings_button_, 0, 0);
+  top->addWidget(loaded_label_, 0, 1);
+  top->addWidget(open_database_button_, 1, 0);
+  top->addWidget(database_path_box_, 1, 1);
+  top->addWidget(open_label_, 1, 2);
+  top->addWidget(check_name_box_, 2, 1);
+  top->addWidget(check_button_, 2, 0);
   top->setColumnStretch(1, 1);
 
   auto* memos = new QGridLayout();
   layout->addLayout(memos);
+  const QString text_names[4] = {QStringLiteral("check_formula"), QStringLiteral("check_description"),
+                                 QStringLiteral("check_sql"), QStringLiteral("check_variables")};
   for (int i = 0; i < 4; ++i) {
-    memDebug_[i] = new QPlainTextEdit(this);
-    memDebug_[i]->setObjectName(QStringLiteral("memDebug%1").arg(i + 1));
-    memDebug_[i]->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memDebug_[i]->setReadOnly(i != 3);
-    memDebug_[i]->setMaximumHeight(90);
-    memos->addWidget(memDebug_[i], i / 2, i % 2);
+    check_texts_[i] = new QPlainTextEdit(this);
+    check_texts_[i]->setObjectName(text_names[i]);
+    check_texts_[i]->setLineWrapMode(QPlainTextEdit::NoWrap);
+    check_texts_[i]->setReadOnly(i != 3);
+    check_texts_[i]->setMaximumHeight(90);
+    memos->addWidget(check_texts_[i], i / 2, i % 2);
   }
 
   variables_ = new QTabWidget(this);
   for (int g = 0; g < 2; ++g) {
-    qryDebug_[g] = new QStandardItemModel(this);
-    grdDebugVar_[g] = new QTableView(this);
-    grdDebugVar_[g]->setObjectName(QStringLiteral("grdDebugVar%1").arg(g + 1));
-    grdDebugVar_[g]->setModel(qryDebug_[g]);
-    grdDebugVar_[g]->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdDebugVar_[g]->horizontalHeader()->setSectionsMovable(true);
-    variables_->addTab(grdDebugVar_[g], QStringLiteral("Variables %1").arg(g + 1));
+    variable_models_[g] = new QStandardItemModel(this);
+    variable_grids_[g] = new QTableView(this);
+    variable_grids_[g]->setObjectName(g == 0 ? QStringLiteral("vars_grid")
+                                              : QStringLiteral("all_vars_grid"));
+    variable_grids_[g]->setModel(variable_models_[g]);
+    variable_grids_[g]->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    variable_grids_[g]->horizontalHeader()->setSectionsMovable(true);
+    variables_->addTab(variable_grids_[g], QStringLiteral("Variables %1").arg(g + 1));
   }
   variables_->setCurrentIndex(0);
   layout->addWidget(variables_, 1);
   auto* bottom = new QHBoxLayout();
-  bottom->addWidget(Button4_);
+  bottom->addWidget(copy_button_);
   bottom->addStretch(1);
   layout->addLayout(bottom);
 
@@ -119,35 +122,35 @@ DebugPage::DebugPage(QWidget* parent, RunView& view, WindowBackend& backend,
       guard([this, handler] { (this->*handler)(); });
     });
   };
-  on(btnDebugLoadSettings_, &DebugPage::LoadSettingsClick);
-  on(btnDebugOpenDatabase_, &DebugPage::OpenDatabaseClick);
-  on(Button3_, &DebugPage::CheckClick);
-  on(Button4_, &DebugPage::CopyClick);
+  on(load_settings_button_, &DebugPage::LoadSettingsClick);
+  on(open_database_button_, &DebugPage::OpenDatabaseClick);
+  on(check_button_, &DebugPage::CheckClick);
+  on(copy_button_, &DebugPage::CopyClick);
 }
 
-void DebugPage::SetDatabasePath(const QString& path) { edtDebugTemp_db_->setText(path); }
+void DebugPage::SetDatabasePath(const QString& path) { database_path_box_->setText(path); }
 
 void DebugPage::UpdateLabels() {
-  if (backend_.SettingsLoaded()) lblDebugLoaded_->show();
-  if (backend_.DatabaseConnected()) lblDebugOpen_->show();
+  if (backend_.SettingsLoaded()) loaded_label_->show();
+  if (backend_.DatabaseConnected()) open_label_->show();
 }
 
 void DebugPage::LoadSettingsClick() {
-  if (backend_.LoadSettings(request_())) lblDebugLoaded_->show();
+  if (backend_.LoadSettings(request_())) loaded_label_->show();
 }
 
 void DebugPage::OpenDatabaseClick() {
-  lblDebugOpen_->hide();
+  open_label_->hide();
   backend_.CloseDatabase();
-  backend_.OpenDatabase(edtDebugTemp_db_->text().trimmed().toStdString());
+  backend_.OpenDatabase(database_path_box_->text().trimmed().toStdString());
   Close(0);
-  lblDebugOpen_->show();
+  open_label_->show();
 }
 
 void DebugPage::CheckClick() {
   if (!backend_.SettingsLoaded()) return;
-  for (QPlainTextEdit* memo : memDebug_) memo->clear();
-  QString needle = edtDebugCheck_->text().trimmed();
+  for (QPlainTextEdit* memo : check_texts_) memo->clear();
+  QString needle = check_name_box_->text().trimmed();
   std::optional<DebugCheck> found;
   if (!needle.isEmpty()) {
     for (const DebugCheck& check : backend_.Checks()) {
@@ -158,14 +161,14 @@ void DebugPage::CheckClick() {
     }
   }
   if (!found) {
-    memDebug_[0]->setPlainText(QStringLiteral("NOT FOUND"));
+    check_texts_[0]->setPlainText(QStringLiteral("NOT FOUND"));
     return;
   }
-  memDebug_[0]->setPlainText(Q(found->formula));
-  memDebug_[1]->setPlainText(Q(found->descr));
-  memDebug_[2]->setPlainText(Q(found->sql_text));
-  memDebug_[3]->setPlainText(Q(found->var_list));
-  QString list = memDebug_[3]->toPlainText().trimmed();
+  check_texts_[0]->setPlainText(Q(found->formula));
+  check_texts_[1]->setPlainText(Q(found->descr));
+  check_texts_[2]->setPlainText(Q(found->sql_text));
+  check_texts_[3]->setPlainText(Q(found->var_list));
+  QString list = check_texts_[3]->toPlainText().trimmed();
   if (!backend_.DatabaseConnected() || list.isEmpty()) return;
   Close(0);
   Fill(0, backend_.SelectPositions(false, list.toStdString()));
@@ -174,12 +177,12 @@ void DebugPage::CheckClick() {
 }
 
 void DebugPage::Close(int grid) {
-  qryDebug_[grid]->clear();
+  variable_models_[grid]->clear();
   open_[grid] = false;
 }
 
 void DebugPage::Fill(int grid, const DebugQueryResult& result) {
-  QStandardItemModel* model = qryDebug_[grid];
+  QStandardItemModel* model = variable_models_[grid];
   model->setColumnCount(static_cast<int>(result.columns.size()));
   QStringList headers;
   for (const std::string& c : result.columns) headers << Q(c);
@@ -192,14 +195,14 @@ void DebugPage::Fill(int grid, const DebugQueryResult& result) {
   open_[grid] = true;
   for (int c = 0; c < headers.size(); ++c) {
     int width = DebugColumnWidth(grid, headers[c]);
-    if (width > 0) grdDebugVar_[grid]->setColumnWidth(c, width);
+    if (width > 0) variable_grids_[grid]->setColumnWidth(c, width);
   }
 }
 
 QString DebugPage::CopyText() const {
   if (!open_[0]) return QString();
-  const QStandardItemModel* model = qryDebug_[0];
-  const QHeaderView* header = grdDebugVar_[0]->horizontalHeader();
+  const QStandardItemModel* model = variable_models_[0];
+  const QHeaderView* header = variable_grids_[0]->horizontalHeader();
   QString text;
   for (int r = 0; r < model->rowCount(); ++r) {
     for (int visual = 0; visual < model->columnCount(); ++visual) {

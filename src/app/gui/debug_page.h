@@ -58,19 +58,19 @@ class DebugPage : public QWidget {
   WindowBackend& backend_;
   std::function<RunRequest()> request_;
 
-  QPushButton* btnDebugLoadSettings_;
-  QLabel* lblDebugLoaded_;
-  QPushButton* btnDebugOpenDatabase_;
-  QLineEdit* edtDebugTemp_db_;
-  QLabel* lblDebugOpen_;
-  QLineEdit* edtDebugCheck_;
-  QPushButton* Button3_;
-  QPlainTextEdit* memDebug_[4];
+  QPushButton* load_settings_button_;
+  QLabel* loaded_label_;
+  QPushButton* open_database_button_;
+  QLineEdit* database_path_box_;
+  QLabel* open_label_;
+  QLineEdit* check_name_box_;
+  QPushButton* check_button_;
+  QPlainTextEdit* check_texts_[4];
   QTabWidget* variables_;
-  QTableView* grdDebugVar_[2];
-  QStandardItemModel* qryDebug_[2];
+  QTableView* variable_grids_[2];
+  QStandardItemModel* variable_models_[2];
   bool open_[2] = {false, false};
-  QPushButton* Button4_;
+  QPushButton* copy_button_;
 };
 
 }  // namespace kalvo

@@ -13,7 +13,7 @@ class HeaderPanel : public QWidget {
   explicit HeaderPanel(QWidget* parent = nullptr);
 
  protected:
-  // PaintBox1Paint: paints every row of the header again.
+  // Paints every row of the header again.
   void paintEvent(QPaintEvent* event) override;
 };
 

@@ -6,7 +6,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "app/gui/form_xml_export.h"
+#include "app/gui/main_window.h"
 #include "app/gui/report_backend.h"
 #include "app/gui/window_dialogs.h"
 #include "common/config.h"
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   const Config config = startup.config;
 
   QtWindowDialogs dialogs;
-  TFormXmlExport window(
+  MainWindow window(
       std::move(startup),
       [&config](RunView& view) { return std::make_unique<ReportBackend>(view, config); },
       dialogs);

@@ -20,9 +20,9 @@ std::optional<CompanyConfig> EditCompanyConfig(QWidget* parent, const CompanyCon
   intro->setWordWrap(true);
   form->addRow(intro);
   auto* company = new QLineEdit(current.company_name, &dialog);
-  company->setObjectName(QStringLiteral("edtCompanyName"));
+  company->setObjectName(QStringLiteral("company_name_box"));
   auto* code = new QLineEdit(current.institution_code, &dialog);
-  code->setObjectName(QStringLiteral("edtInstitutionCode"));
+  code->setObjectName(QStringLiteral("institution_code_box"));
   form->addRow(QStringLiteral("Naziv tvrtke:"), company);
   form->addRow(QStringLiteral("Šifra ustanove:"), code);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

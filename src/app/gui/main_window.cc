@@ -1,4 +1,4 @@
-#include "app/gui/form_xml_export.h"
+#include "app/gui/main_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,7 +33,7 @@ std::filesystem::path PathOf(const QString& s) { return std::filesystem::path(s.
 
 }  // namespace
 
-TFormXmlExport::TFormXmlExport(WindowStartup startup, const WindowBackendFactory& backend,
+MainWindow::MainWindow(WindowStartup startup, const WindowBackendFactory& backend,
                                WindowDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       startup_(std::move(startup)),
@@ -41,21 +41,21 @@ TFormXmlExport::TFormXmlExport(WindowStartup startup, const WindowBackendFactory
       backend_(backend(*this)),
       print_preview_(&ShowPrintPreview) {
   BuildLayout();
-  FormCreate();
+  StartUp();
   qApp->installEventFilter(this);
 }
 
-TFormXmlExport::~TFormXmlExport() { qApp->removeEventFilter(this); }
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
-void TFormXmlExport::FormCreate() {
+void MainWindow::StartUp() {
   // The diagnostics page stays hidden until Ctrl+D.
-  PageControl1_->setTabVisible(3, false);
-  PageControl1_->setCurrentIndex(0);
+  pages_->setTabVisible(3, false);
+  pages_->setCurrentIndex(0);
   debug_page_->SetDatabasePath(
       QString::fromStdString((startup_.temp_folder / "kalvo.fdb").string()));
 
   company_ = ReadCompanyConfig(startup_.config);
-  spnGodina_->setValue(QDate::currentDate().year());
+  year_box_->setValue(QDate::currentDate().year());
 
   window_title_ = QString::fromLatin1(kDefaultWindowTitle);
   QString startup_error;
@@ -77,22 +77,22 @@ void TFormXmlExport::FormCreate() {
   }
 }
 
-void TFormXmlExport::ApplyCompanyConfig() {
+void MainWindow::ApplyCompanyConfig() {
   QString company = company_.company_name.isEmpty()
                         ? QStringLiteral("naziv tvrtke nije postavljen")
                         : company_.company_name;
   setWindowTitle(WindowCaption(window_title_, company));
-  lblBottom_->setText(company_.institution_code.isEmpty()
+  bottom_label_->setText(company_.institution_code.isEmpty()
                           ? QStringLiteral("Kalvo")
                           : QStringLiteral("Kalvo · šifra ustanove ") + company_.institution_code);
   QString missing = MissingCompanyConfigMessage(company_, startup_.user_config_path);
   if (!missing.isEmpty()) {
-    RxRichEdit1_->AddLogLine(missing, kLogDarkRed);
+    log_view_->AddLogLine(missing, kLogDarkRed);
     status_panel_->setText(QStringLiteral("Upišite naziv tvrtke i šifru ustanove (Postavke)."));
   }
 }
 
-bool TFormXmlExport::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -105,13 +105,13 @@ bool TFormXmlExport::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TFormXmlExport::ShowDebugPage() {
-  PageControl1_->setTabVisible(3, true);
-  PageControl1_->setCurrentIndex(3);
+void MainWindow::ShowDebugPage() {
+  pages_->setTabVisible(3, true);
+  pages_->setCurrentIndex(3);
   debug_page_->UpdateLabels();
 }
 
-void TFormXmlExport::Guarded(const std::function<void()>& body) {
+void MainWindow::Guarded(const std::function<void()>& body) {
   try {
     body();
   } catch (const std::exception& e) {
@@ -123,20 +123,20 @@ void TFormXmlExport::Guarded(const std::function<void()>& body) {
   }
 }
 
-void TFormXmlExport::btnTClick() { ReportClick(QStringLiteral("T")); }
-void TFormXmlExport::btnGClick() { ReportClick(QStringLiteral("G")); }
+void MainWindow::QuarterlyReportClick() { ReportClick(QStringLiteral("T")); }
+void MainWindow::AnnualReportClick() { ReportClick(QStringLiteral("G")); }
 
-void TFormXmlExport::ReportClick(const QString& report_type) {
+void MainWindow::ReportClick(const QString& report_type) {
   if (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) options_.Verbose = true;
   if (!company_.Complete()) {
     dialogs_.Message(this, MissingCompanyConfigMessage(company_, startup_.user_config_path));
-    btnSettingsClick();
+    SettingsClick();
     if (!company_.Complete()) return;
   }
   if (SelectInputFiles(report_type)) RunReport(report_type);
 }
 
-bool TFormXmlExport::SelectInputFiles(const QString& report_type) {
+bool MainWindow::SelectInputFiles(const QString& report_type) {
   const QStringList open_filters = {QStringLiteral("Excel files (*.xls)"),
                                     QStringLiteral("Radne knjige (*.xls *.xlsx *.ods)")};
   std::optional<QString> fin = dialogs_.OpenFile(
@@ -167,11 +167,11 @@ bool TFormXmlExport::SelectInputFiles(const QString& report_type) {
   return true;
 }
 
-RunRequest TFormXmlExport::MakeRequest(const QString& report_type) const {
+RunRequest MainWindow::MakeRequest(const QString& report_type) const {
   RunRequest request;
   request.report_type = report_type.toStdString();
-  request.period = cmbPeriod_->currentIndex() + 1;
-  request.year = spnGodina_->value();
+  request.period = period_box_->currentIndex() + 1;
+  request.year = year_box_->value();
   request.fin_path = PathOf(fin_path_);
   request.dod_path = PathOf(dod_path_);
   request.output_path = PathOf(output_path_);
@@ -187,7 +187,7 @@ RunRequest TFormXmlExport::MakeRequest(const QString& report_type) const {
   return request;
 }
 
-void TFormXmlExport::RunReport(const QString& report_type) {
+void MainWindow::RunReport(const QString& report_type) {
   running_ = true;
   try {
     backend_->RunReport(MakeRequest(report_type));
@@ -200,7 +200,7 @@ void TFormXmlExport::RunReport(const QString& report_type) {
   EnableControls(true);
 }
 
-void TFormXmlExport::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (running_) {
     // The run is on this thread's stack; the window goes when it has ended.
     status_panel_->setText(QStringLiteral("Pričekajte kraj izrade izvještaja."));
@@ -218,31 +218,31 @@ void TFormXmlExport::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-QStringList TFormXmlExport::LogLines() const { return RxRichEdit1_->Lines(); }
+QStringList MainWindow::LogLines() const { return log_view_->Lines(); }
 
-QStringList TFormXmlExport::XmlLines() const { return SynMemo1_->Lines(); }
+QStringList MainWindow::XmlLines() const { return xml_view_->Lines(); }
 
-QString TFormXmlExport::CopyText(int page) const {
+QString MainWindow::CopyText(int page) const {
   QStringList lines = page == 1 ? LogLines() : report_lines_;
   QString text;
   for (const QString& line : lines) text += line + QStringLiteral("\r\n");
   return text;
 }
 
-void TFormXmlExport::PrintPage(const QString& title, const QStringList& lines) {
+void MainWindow::PrintPage(const QString& title, const QStringList& lines) {
   PrintLines(this, title, lines, startup_.program_folder / kPrintLayoutFileName, print_preview_);
 }
 
-void TFormXmlExport::btnPrint1Click() { PrintPage(edt1_->text(), LogLines()); }
-void TFormXmlExport::btnPrint2Click() { PrintPage(edt2_->text(), report_lines_); }
-void TFormXmlExport::btnPrint3Click() { PrintPage(edt3_->text(), XmlLines()); }
+void MainWindow::PrintLogClick() { PrintPage(log_path_box_->text(), LogLines()); }
+void MainWindow::PrintReportClick() { PrintPage(report_path_box_->text(), report_lines_); }
+void MainWindow::PrintXmlClick() { PrintPage(xml_path_box_->text(), XmlLines()); }
 
-void TFormXmlExport::btnCopy1Click() { QApplication::clipboard()->setText(CopyText(1)); }
-void TFormXmlExport::btnCopy2Click() { QApplication::clipboard()->setText(CopyText(2)); }
+void MainWindow::CopyLogClick() { QApplication::clipboard()->setText(CopyText(1)); }
+void MainWindow::CopyReportClick() { QApplication::clipboard()->setText(CopyText(2)); }
 
-void TFormXmlExport::btnHelpClick() { ShowHelp(this, startup_.program_folder / kHelpFileName); }
+void MainWindow::HelpClick() { ShowHelp(this, startup_.program_folder / kHelpFileName); }
 
-void TFormXmlExport::btnSettingsClick() {
+void MainWindow::SettingsClick() {
   std::optional<CompanyConfig> chosen = EditCompanyConfig(this, company_);
   if (!chosen) return;
   WriteCompanyConfig(startup_.user_config_path, *chosen);

@@ -1,4 +1,5 @@
-// TFormXmlExport: building the window's controls (layout, captions, colours, fonts).
+// MainWindow: building the window's controls (layout, captions, colours, fonts).
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/gui/debug_page.h"
-#include "app/gui/form_xml_export.h"
+#include "app/gui/main_window.h"
 #include "app/gui/header_panel.h"
 #include "app/gui/log_view.h"
 #include "app/gui/xml_view.h"
@@ -69,8 +70,8 @@ QToolButton* ReportButton(const QString& caption, const QString& name, QStyle::S
 
 }  // namespace
 
-void TFormXmlExport::BuildLayout() {
-  setObjectName(QStringLiteral("FormXmlExport"));
+void MainWindow::BuildLayout() {
+  setObjectName(QStringLiteral("main_window"));
   setMinimumSize(640, 480);
   setFont(QFont(QStringLiteral("Tahoma"), 8));
   SetBackground(this, kNavy);
@@ -83,67 +84,77 @@ void TFormXmlExport::BuildLayout() {
   setCentralWidget(central);
 
   header_ = new HeaderPanel(central);
-  header_->setObjectName(QStringLiteral("PaintBox1"));
+  header_->setObjectName(QStringLiteral("header"));
   BuildHeader(header_);
   layout->addWidget(header_);
+  BuildPages(central, layout);
+  BuildProgressRow(central, layout);
+  BuildStatusBar();
+  ConnectButtons();
+}
 
-  PageControl1_ = new QTabWidget(central);
-  PageControl1_->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1_, 1);
+void MainWindow::BuildPages(QWidget* central, QVBoxLayout* layout) {
+  pages_ = new QTabWidget(central);
+  pages_->setObjectName(QStringLiteral("pages"));
+  layout->addWidget(pages_, 1);
 
-  RxRichEdit1_ = new LogView(PageControl1_);
-  RxRichEdit1_->setObjectName(QStringLiteral("RxRichEdit1"));
-  PageControl1_->addTab(BuildTextPage(&edt1_, &btnPrint1_, &btnCopy1_, RxRichEdit1_,
-                                      QStringLiteral("1")),
-                        QStringLiteral("Generiranje izvještaja"));
+  log_view_ = new LogView(pages_);
+  log_view_->setObjectName(QStringLiteral("log_view"));
+  pages_->addTab(BuildTextPage(&log_path_box_, &print_log_button_, &copy_log_button_, log_view_,
+                               QStringLiteral("log")),
+                 QStringLiteral("Generiranje izvještaja"));
 
-  Memo2_ = new QPlainTextEdit(PageControl1_);
-  Memo2_->setObjectName(QStringLiteral("Memo2"));
-  Memo2_->setReadOnly(true);
-  Memo2_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  PageControl1_->addTab(BuildTextPage(&edt2_, &btnPrint2_, &btnCopy2_, Memo2_,
-                                      QStringLiteral("2")),
-                        QStringLiteral("Izvještaj"));
+  report_view_ = new QPlainTextEdit(pages_);
+  report_view_->setObjectName(QStringLiteral("report_view"));
+  report_view_->setReadOnly(true);
+  report_view_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  report_view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  pages_->addTab(BuildTextPage(&report_path_box_, &print_report_button_, &copy_report_button_,
+                               report_view_, QStringLiteral("report")),
+                 QStringLiteral("Izvještaj"));
 
-  SynMemo1_ = new XmlView(PageControl1_);
-  SynMemo1_->setObjectName(QStringLiteral("SynMemo1"));
+  xml_view_ = new XmlView(pages_);
+  xml_view_->setObjectName(QStringLiteral("xml_view"));
   QFont mono(QStringLiteral("Lucida Console"), 8);
   mono.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"),
                     QStringLiteral("Liberation Mono"), QStringLiteral("Monospace")});
   mono.setStyleHint(QFont::Monospace);
-  SynMemo1_->setFont(mono);
-  PageControl1_->addTab(BuildTextPage(&edt3_, &btnPrint3_, nullptr, SynMemo1_,
-                                      QStringLiteral("3")),
-                        QStringLiteral("Izvještaj - XML"));
+  xml_view_->setFont(mono);
+  pages_->addTab(BuildTextPage(&xml_path_box_, &print_xml_button_, nullptr, xml_view_,
+                               QStringLiteral("xml")),
+                 QStringLiteral("Izvještaj - XML"));
 
   debug_page_ = new DebugPage(
-      PageControl1_, *this, *backend_,
+      pages_, *this, *backend_,
       [this] { return MakeRequest(QStringLiteral("T")); },
       [this](const std::function<void()>& body) { Guarded(body); });
-  debug_page_->setObjectName(QStringLiteral("TabSheet4"));
+  debug_page_->setObjectName(QStringLiteral("debug_page"));
   SetBackground(debug_page_, kNavy);
-  PageControl1_->addTab(debug_page_, QStringLiteral("Debug"));
+  pages_->addTab(debug_page_, QStringLiteral("Debug"));
+}
 
+void MainWindow::BuildProgressRow(QWidget* central, QVBoxLayout* layout) {
   auto* bottom = new QHBoxLayout();
   bottom->setContentsMargins(4, 2, 0, 2);
-  lblBottom_ = new QLabel(QStringLiteral("Kalvo"), central);
-  lblBottom_->setObjectName(QStringLiteral("lblBottom"));
-  SetTextColor(lblBottom_, Qt::white);
-  lblBottom_->setMinimumWidth(120);
-  ProgressBar1_ = new QProgressBar(central);
-  ProgressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1_->setRange(0, 100);
-  ProgressBar1_->setValue(0);
-  ProgressBar1_->setTextVisible(false);
-  ProgressBar1_->setFixedHeight(16);
-  bottom->addWidget(lblBottom_);
-  bottom->addWidget(ProgressBar1_, 1);
+  bottom_label_ = new QLabel(QStringLiteral("Kalvo"), central);
+  bottom_label_->setObjectName(QStringLiteral("bottom_label"));
+  SetTextColor(bottom_label_, Qt::white);
+  bottom_label_->setMinimumWidth(120);
+  progress_bar_ = new QProgressBar(central);
+  progress_bar_->setObjectName(QStringLiteral("progress_bar"));
+  progress_bar_->setRange(0, 100);
+  progress_bar_->setValue(0);
+  progress_bar_->setTextVisible(false);
+  progress_bar_->setFixedHeight(16);
+  bottom->addWidget(bottom_label_);
+  bottom->addWidget(progress_bar_, 1);
   layout->addLayout(bottom);
+}
 
+void MainWindow::BuildStatusBar() {
   status_panel_ = new QLabel(this);
-  status_panel_->setObjectName(QStringLiteral("StatusBar1Panel"));
-  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  status_panel_->setObjectName(QStringLiteral("status_panel"));
+  statusBar()->setObjectName(QStringLiteral("status_bar"));
   statusBar()->addWidget(status_panel_, 1);
   statusBar()->setSizeGripEnabled(true);
   statusBar()->setAutoFillBackground(true);
@@ -151,25 +162,25 @@ void TFormXmlExport::BuildLayout() {
   status_palette.setColor(QPalette::Window, palette().color(QPalette::Button));
   statusBar()->setPalette(status_palette);
   SetTextColor(status_panel_, Qt::black);
-
-  connect(btnT_, &QToolButton::clicked, this, [this] { Guarded([this] { btnTClick(); }); });
-  connect(btnG_, &QToolButton::clicked, this, [this] { Guarded([this] { btnGClick(); }); });
-  connect(btnHelp_, &QToolButton::clicked, this, [this] { Guarded([this] { btnHelpClick(); }); });
-  connect(btnSettings_, &QToolButton::clicked, this,
-          [this] { Guarded([this] { btnSettingsClick(); }); });
-  connect(btnPrint1_, &QPushButton::clicked, this,
-          [this] { Guarded([this] { btnPrint1Click(); }); });
-  connect(btnPrint2_, &QPushButton::clicked, this,
-          [this] { Guarded([this] { btnPrint2Click(); }); });
-  connect(btnPrint3_, &QPushButton::clicked, this,
-          [this] { Guarded([this] { btnPrint3Click(); }); });
-  connect(btnCopy1_, &QPushButton::clicked, this,
-          [this] { Guarded([this] { btnCopy1Click(); }); });
-  connect(btnCopy2_, &QPushButton::clicked, this,
-          [this] { Guarded([this] { btnCopy2Click(); }); });
 }
 
-void TFormXmlExport::BuildHeader(QWidget* header) {
+void MainWindow::ConnectButtons() {
+  auto on = [this](auto* button, void (MainWindow::*handler)()) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  on(quarterly_button_, &MainWindow::QuarterlyReportClick);
+  on(annual_button_, &MainWindow::AnnualReportClick);
+  on(help_button_, &MainWindow::HelpClick);
+  on(settings_button_, &MainWindow::SettingsClick);
+  on(print_log_button_, &MainWindow::PrintLogClick);
+  on(print_report_button_, &MainWindow::PrintReportClick);
+  on(print_xml_button_, &MainWindow::PrintXmlClick);
+  on(copy_log_button_, &MainWindow::CopyLogClick);
+  on(copy_report_button_, &MainWindow::CopyReportClick);
+}
+
+void MainWindow::BuildHeader(QWidget* header) {
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(12, 6, 12, 6);
   row->setSpacing(10);
@@ -177,56 +188,56 @@ void TFormXmlExport::BuildHeader(QWidget* header) {
   auto* choosers = new QGridLayout();
   choosers->setVerticalSpacing(4);
   auto* period_label = new QLabel(QStringLiteral("Period"), header);
-  period_label->setObjectName(QStringLiteral("lblPeriod"));
+  period_label->setObjectName(QStringLiteral("period_label"));
   auto* year_label = new QLabel(QStringLiteral("Godina"), header);
-  year_label->setObjectName(QStringLiteral("lblGodina"));
+  year_label->setObjectName(QStringLiteral("year_label"));
   auto* hint = new QLabel(QStringLiteral("(kod godišnjeg izvještaja nije potrebno odabrati period)"),
                           header);
-  hint->setObjectName(QStringLiteral("lblHint"));
+  hint->setObjectName(QStringLiteral("period_hint"));
   for (QLabel* label : {period_label, year_label, hint}) SetTextColor(label, Qt::yellow);
   period_label->setFont(Bold(period_label->font()));
   year_label->setFont(Bold(year_label->font()));
 
-  cmbPeriod_ = new QComboBox(header);
-  cmbPeriod_->setObjectName(QStringLiteral("cmbPeriod"));
-  cmbPeriod_->addItems({QStringLiteral("Tromjesecje 1 (01.01.-31.03.)"),
+  period_box_ = new QComboBox(header);
+  period_box_->setObjectName(QStringLiteral("period_box"));
+  period_box_->addItems({QStringLiteral("Tromjesecje 1 (01.01.-31.03.)"),
                         QStringLiteral("Tromjesecje 2 (01.01.-30.06.)"),
                         QStringLiteral("Tromjesecje 3 (01.01.-30.09.)"),
                         QStringLiteral("Tromjesecje 4 (01.01.-31.12.)")});
-  cmbPeriod_->setCurrentIndex(0);
-  cmbPeriod_->setMinimumWidth(200);
-  spnGodina_ = new QSpinBox(header);
-  spnGodina_->setObjectName(QStringLiteral("spnGodina"));
-  spnGodina_->setRange(2000, 2050);
-  spnGodina_->setMaximumWidth(80);
+  period_box_->setCurrentIndex(0);
+  period_box_->setMinimumWidth(200);
+  year_box_ = new QSpinBox(header);
+  year_box_->setObjectName(QStringLiteral("year_box"));
+  year_box_->setRange(2000, 2050);
+  year_box_->setMaximumWidth(80);
 
   choosers->addWidget(period_label, 0, 0);
-  choosers->addWidget(cmbPeriod_, 0, 1);
+  choosers->addWidget(period_box_, 0, 1);
   choosers->addWidget(year_label, 1, 0);
-  choosers->addWidget(spnGodina_, 1, 1, Qt::AlignLeft);
+  choosers->addWidget(year_box_, 1, 1, Qt::AlignLeft);
   choosers->addWidget(hint, 2, 0, 1, 2);
   row->addLayout(choosers);
   row->addSpacing(20);
 
-  btnT_ = ReportButton(QStringLiteral("Tromjesecni izvještaj"), QStringLiteral("btnT"),
+  quarterly_button_ = ReportButton(QStringLiteral("Tromjesecni izvještaj"), QStringLiteral("quarterly_button"),
                        QStyle::SP_FileDialogDetailedView, header);
-  btnG_ = ReportButton(QStringLiteral("Godišnji izvještaj"), QStringLiteral("btnG"),
+  annual_button_ = ReportButton(QStringLiteral("Godišnji izvještaj"), QStringLiteral("annual_button"),
                        QStyle::SP_FileDialogContentsView, header);
-  btnHelp_ = ReportButton(QStringLiteral("Pomoc"), QStringLiteral("btnHelp"),
+  help_button_ = ReportButton(QStringLiteral("Pomoc"), QStringLiteral("help_button"),
                           QStyle::SP_DialogHelpButton, header);
-  row->addWidget(btnT_);
-  row->addWidget(btnG_);
-  row->addWidget(btnHelp_);
+  row->addWidget(quarterly_button_);
+  row->addWidget(annual_button_);
+  row->addWidget(help_button_);
 
-  btnSettings_ = new QToolButton(header);
-  btnSettings_->setObjectName(QStringLiteral("btnSettings"));
-  btnSettings_->setText(QStringLiteral("Postavke"));
-  btnSettings_->setToolTip(QStringLiteral("Naziv tvrtke i šifra ustanove"));
-  row->addWidget(btnSettings_, 0, Qt::AlignBottom);
+  settings_button_ = new QToolButton(header);
+  settings_button_->setObjectName(QStringLiteral("settings_button"));
+  settings_button_->setText(QStringLiteral("Postavke"));
+  settings_button_->setToolTip(QStringLiteral("Naziv tvrtke i šifra ustanove"));
+  row->addWidget(settings_button_, 0, Qt::AlignBottom);
   row->addStretch(1);
 
   auto* eur = new QLabel(QStringLiteral("EUR"), header);
-  eur->setObjectName(QStringLiteral("lblEUR"));
+  eur->setObjectName(QStringLiteral("currency_label"));
   QFont eur_font(QStringLiteral("Arial"));
   eur_font.setPixelSize(32);
   eur_font.setBold(true);
@@ -235,34 +246,34 @@ void TFormXmlExport::BuildHeader(QWidget* header) {
   row->addWidget(eur, 0, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-QWidget* TFormXmlExport::BuildTextPage(QLineEdit** path, QPushButton** print, QPushButton** copy,
-                                       QWidget* view, const QString& number) {
-  auto* page = new QWidget(PageControl1_);
-  page->setObjectName(QStringLiteral("TabSheet") + number);
+QWidget* MainWindow::BuildTextPage(QLineEdit** path, QPushButton** print, QPushButton** copy,
+                                   QWidget* view, const QString& name) {
+  auto* page = new QWidget(pages_);
+  page->setObjectName(name + QStringLiteral("_page"));
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
   auto* strip = new QWidget(page);
-  strip->setObjectName(QStringLiteral("pnlStrip") + number);
+  strip->setObjectName(name + QStringLiteral("_strip"));
   strip->setFixedHeight(25);
   SetBackground(strip, kTeal);
   auto* strip_layout = new QHBoxLayout(strip);
   strip_layout->setContentsMargins(2, 2, 2, 2);
   strip_layout->setSpacing(2);
   *path = new QLineEdit(strip);
-  (*path)->setObjectName(QStringLiteral("edt") + number);
+  (*path)->setObjectName(name + QStringLiteral("_path_box"));
   (*path)->setReadOnly(true);
   (*path)->setFrame(false);
   SetFieldColor(*path, kViewBackground);
   strip_layout->addWidget(*path, 1);
   *print = new QPushButton(QStringLiteral("Print"), strip);
-  (*print)->setObjectName(QStringLiteral("btnPrint") + number);
+  (*print)->setObjectName(QStringLiteral("print_") + name + QStringLiteral("_button"));
   (*print)->setFixedSize(60, 21);
   strip_layout->addWidget(*print);
   if (copy != nullptr) {
     *copy = new QPushButton(QStringLiteral("Copy"), strip);
-    (*copy)->setObjectName(QStringLiteral("btnCopy") + number);
+    (*copy)->setObjectName(QStringLiteral("copy_") + name + QStringLiteral("_button"));
     (*copy)->setFixedSize(60, 21);
     strip_layout->addWidget(*copy);
   }

@@ -1,9 +1,9 @@
-// TFormXmlExport: the program's one window. It lays out the header (period, year, report
+// MainWindow: the program's one window. It lays out the header (period, year, report
 // buttons), the four pages (run log, plain-text report, XML, the hidden diagnostics page), the
 // progress and status bars; runs start-up; and implements RunView so that a report run shows its
 // log, status, progress and results here. The work itself is the core's (WindowBackend).
-#ifndef KALVO_APP_GUI_FORM_XML_EXPORT_H_
-#define KALVO_APP_GUI_FORM_XML_EXPORT_H_
+#ifndef KALVO_APP_GUI_MAIN_WINDOW_H_
+#define KALVO_APP_GUI_MAIN_WINDOW_H_
 
 #include <QMainWindow>
 #include <QString>
@@ -28,6 +28,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace kalvo {
 
@@ -47,16 +48,16 @@ struct WindowStartup {
   std::filesystem::path user_config_path;  // the user's kalvo.ini (written by "Postavke")
 };
 
-class TFormXmlExport : public QMainWindow, public RunView {
+class MainWindow : public QMainWindow, public RunView {
  public:
   // Builds the window and runs start-up. `dialogs` must outlive the window.
-  TFormXmlExport(WindowStartup startup, const WindowBackendFactory& backend,
+  MainWindow(WindowStartup startup, const WindowBackendFactory& backend,
                  WindowDialogs& dialogs, QWidget* parent = nullptr);
-  ~TFormXmlExport() override;
+  ~MainWindow() override;
 
   // --- The report buttons.
-  void btnTClick();
-  void btnGClick();
+  void QuarterlyReportClick();
+  void AnnualReportClick();
   // Asks for the FIN and DOD workbooks and the output file. False, with nothing stored, when a
   // dialog is cancelled or both workbooks are the same file.
   bool SelectInputFiles(const QString& report_type);
@@ -64,14 +65,14 @@ class TFormXmlExport : public QMainWindow, public RunView {
   void RunReport(const QString& report_type);
 
   // --- Print, copy, help (each page's buttons).
-  void btnPrint1Click();
-  void btnPrint2Click();
-  void btnPrint3Click();
-  void btnCopy1Click();
-  void btnCopy2Click();
-  void btnHelpClick();
+  void PrintLogClick();
+  void PrintReportClick();
+  void PrintXmlClick();
+  void CopyLogClick();
+  void CopyReportClick();
+  void HelpClick();
   // Opens the small settings dialog for CompanyName and InstitutionCode.
-  void btnSettingsClick();
+  void SettingsClick();
 
   // Ctrl+D: shows the diagnostics page and makes it active.
   void ShowDebugPage();
@@ -125,11 +126,16 @@ class TFormXmlExport : public QMainWindow, public RunView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The window's controls, built once by the constructor: the layout calls the parts in order.
   void BuildLayout();
   void BuildHeader(QWidget* header);
+  void BuildPages(QWidget* central, QVBoxLayout* layout);
   QWidget* BuildTextPage(QLineEdit** path, QPushButton** print, QPushButton** copy,
                          QWidget* view, const QString& name);
-  void FormCreate();
+  void BuildProgressRow(QWidget* central, QVBoxLayout* layout);
+  void BuildStatusBar();
+  void ConnectButtons();
+  void StartUp();
   void ApplyCompanyConfig();
   void ReportClick(const QString& report_type);
   void PrintPage(const QString& title, const QStringList& lines);
@@ -153,30 +159,30 @@ class TFormXmlExport : public QMainWindow, public RunView {
 
   // Controls (named after their roles).
   HeaderPanel* header_ = nullptr;
-  QComboBox* cmbPeriod_ = nullptr;
-  QSpinBox* spnGodina_ = nullptr;
-  QToolButton* btnT_ = nullptr;
-  QToolButton* btnG_ = nullptr;
-  QToolButton* btnHelp_ = nullptr;
-  QToolButton* btnSettings_ = nullptr;
-  QTabWidget* PageControl1_ = nullptr;
-  LogView* RxRichEdit1_ = nullptr;
-  QPlainTextEdit* Memo2_ = nullptr;
-  XmlView* SynMemo1_ = nullptr;
+  QComboBox* period_box_ = nullptr;
+  QSpinBox* year_box_ = nullptr;
+  QToolButton* quarterly_button_ = nullptr;
+  QToolButton* annual_button_ = nullptr;
+  QToolButton* help_button_ = nullptr;
+  QToolButton* settings_button_ = nullptr;
+  QTabWidget* pages_ = nullptr;
+  LogView* log_view_ = nullptr;
+  QPlainTextEdit* report_view_ = nullptr;
+  XmlView* xml_view_ = nullptr;
   DebugPage* debug_page_ = nullptr;
-  QLineEdit* edt1_ = nullptr;
-  QLineEdit* edt2_ = nullptr;
-  QLineEdit* edt3_ = nullptr;
-  QPushButton* btnPrint1_ = nullptr;
-  QPushButton* btnPrint2_ = nullptr;
-  QPushButton* btnPrint3_ = nullptr;
-  QPushButton* btnCopy1_ = nullptr;
-  QPushButton* btnCopy2_ = nullptr;
-  QLabel* lblBottom_ = nullptr;
-  QProgressBar* ProgressBar1_ = nullptr;
+  QLineEdit* log_path_box_ = nullptr;
+  QLineEdit* report_path_box_ = nullptr;
+  QLineEdit* xml_path_box_ = nullptr;
+  QPushButton* print_log_button_ = nullptr;
+  QPushButton* print_report_button_ = nullptr;
+  QPushButton* print_xml_button_ = nullptr;
+  QPushButton* copy_log_button_ = nullptr;
+  QPushButton* copy_report_button_ = nullptr;
+  QLabel* bottom_label_ = nullptr;
+  QProgressBar* progress_bar_ = nullptr;
   QLabel* status_panel_ = nullptr;
 };
 
 }  // namespace kalvo
 
-#endif  // KALVO_APP_GUI_FORM_XML_EXPORT_H_
+#endif  // KALVO_APP_GUI_MAIN_WINDOW_H_
