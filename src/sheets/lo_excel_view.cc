@@ -1,0 +1,212 @@
+#include "sheets/lo_excel_view.h"
+
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/i18n/LocaleData2.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/util/NumberFormat.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XNumberFormatTypes.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "sheets/excel_text.h"
+#include "sheets/office_connection.h"
+#include "sheets/office_profile.h"
+
+namespace kalvo {
+
+namespace css = ::com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+// Format types whose texts carry decimal and thousands separators.
+constexpr sal_Int16 kNumericTypes = css::util::NumberFormat::NUMBER |
+                                    css::util::NumberFormat::CURRENCY |
+                                    css::util::NumberFormat::PERCENT |
+                                    css::util::NumberFormat::SCIENTIFIC |
+                                    css::util::NumberFormat::FRACTION;
+// Format types whose texts are no plain numbers (month names, times, words).
+constexpr sal_Int16 kOtherTypes =
+    css::util::NumberFormat::DATE | css::util::NumberFormat::TIME |
+    css::util::NumberFormat::TEXT | css::util::NumberFormat::LOGICAL |
+    css::util::NumberFormat::DURATION;
+
+css::lang::Locale LocaleOf(const std::string& tag) {
+  css::lang::Locale locale;
+  size_t dash = tag.find('-');
+  locale.Language = OUStr(tag.substr(0, dash));
+  if (dash != std::string::npos) locale.Country = OUStr(tag.substr(dash + 1));
+  return locale;
+}
+
+}  // namespace
+
+LoExcelView::LoExcelView(LibreOffice::Connection& connection,
+                         Reference<css::lang::XComponent> document)
+    : connection_(connection),
+      document_(std::move(document)),
+      number_format_(connection.number_format()) {}
+
+std::pair<char, char> LoExcelView::Separators(const css::lang::Locale& locale) {
+  std::string tag = Utf8(locale.Language) + "-" + Utf8(locale.Country);
+  if (locale.Language.isEmpty()) {
+    return {number_format_.decimal_separator, number_format_.thousands_separator};
+  }
+  auto it = separators_.find(tag);
+  if (it != separators_.end()) return it->second;
+  css::i18n::LocaleDataItem2 item =
+      css::i18n::LocaleData2::create(connection_.remote())->getLocaleItem2(locale);
+  std::string decimal = Utf8(item.decimalSeparator);
+  std::string thousands = Utf8(item.thousandSeparator);
+  std::pair<char, char> pair{decimal.size() == 1 ? decimal[0] : '\0',
+                             thousands.size() == 1 ? thousands[0] : '\0'};
+  separators_[tag] = pair;
+  return pair;
+}
+
+// Called inside a connection call.
+const LoExcelView::FormatInfo& LoExcelView::Classify(int key) {
+  auto it = formats_.find(key);
+  if (it != formats_.end()) return it->second;
+  FormatInfo info;
+  Reference<css::util::XNumberFormatsSupplier> supplier(document_, UNO_QUERY_THROW);
+  Reference<css::util::XNumberFormats> formats = supplier->getNumberFormats();
+  Reference<css::beans::XPropertySet> format = formats->getByKey(key);
+  sal_Int16 type = 0;
+  format->getPropertyValue("Type") >>= type;
+  css::lang::Locale locale;
+  format->getPropertyValue("Locale") >>= locale;
+  auto [decimal, thousands] = Separators(locale);
+  info.decimal_separator = decimal;
+  info.foreign = decimal != number_format_.decimal_separator ||
+                 thousands != number_format_.thousands_separator;
+  Reference<css::util::XNumberFormatTypes> types(formats, UNO_QUERY_THROW);
+  if (types->getStandardIndex(locale) == key) {
+    info.kind = Kind::kGeneral;
+  } else if ((type & kOtherTypes) == 0 && (type & kNumericTypes) != 0) {
+    info.kind = Kind::kNumber;
+    if (info.foreign) {
+      rtl::OUString code;
+      format->getPropertyValue("FormatString") >>= code;
+      info.converted = formats->addNewConverted(
+          code, locale, LocaleOf(OfficeLocale(number_format_)));
+    }
+  }
+  return formats_.emplace(key, info).first->second;
+}
+
+LoExcelView::SheetFormats LoExcelView::Prepare(const Reference<css::sheet::XSpreadsheet>& sheet,
+                                               const std::string& name) {
+  SheetFormats out;
+  out.sheet = sheet;
+  out.name = name;
+  connection_.Call("oblici brojeva na sheetu " + name, [&] {
+    Reference<css::sheet::XUniqueCellFormatRangesSupplier> supplier(sheet, UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> groups = supplier->getUniqueCellFormatRanges();
+    const sal_Int32 count = groups->getCount();
+    for (sal_Int32 i = 0; i < count; ++i) {
+      Reference<css::beans::XPropertySet> ranges(groups->getByIndex(i), UNO_QUERY_THROW);
+      sal_Int32 key = 0;
+      ranges->getPropertyValue("NumberFormat") >>= key;
+      const FormatInfo& info = Classify(key);
+      if (info.kind == Kind::kOther || (info.kind == Kind::kNumber && !info.foreign)) continue;
+      SheetFormats::Group group{ranges, key, info, {}};
+      if (info.kind == Kind::kGeneral) {
+        Reference<css::sheet::XSheetCellRanges> list(ranges, UNO_QUERY_THROW);
+        const auto areas = list->getRangeAddresses();
+        group.areas.assign(areas.begin(), areas.end());
+        out.general.push_back(std::move(group));
+      } else if (info.converted >= 0) {
+        if (out.swapped.empty()) {
+          Reference<css::util::XModifiable> modifiable(document_, UNO_QUERY);
+          out.was_modified = modifiable.is() && modifiable->isModified();
+        }
+        ranges->setPropertyValue("NumberFormat", css::uno::Any(sal_Int32(info.converted)));
+        out.swapped.push_back(std::move(group));
+      }
+    }
+  });
+  return out;
+}
+
+void LoExcelView::Undo(SheetFormats& formats) {
+  if (formats.swapped.empty()) return;
+  connection_.Call("oblici brojeva na sheetu " + formats.name, [&] {
+    for (auto& group : formats.swapped) {
+      group.ranges->setPropertyValue("NumberFormat", css::uno::Any(sal_Int32(group.key)));
+    }
+    Reference<css::util::XModifiable> modifiable(document_, UNO_QUERY);
+    if (modifiable.is() && !formats.was_modified) modifiable->setModified(false);
+  });
+  formats.swapped.clear();
+}
+
+void LoExcelView::MendGeneralNumbers(const SheetFormats& formats, SheetGrid& grid) {
+  struct Candidate {
+    int row, column;  // from 1
+    char decimal_separator;
+    bool exponent;
+  };
+  std::vector<Candidate> candidates;
+  int top = INT_MAX, left = INT_MAX, bottom = 0, right = 0;
+  for (const auto& group : formats.general) {
+    for (const auto& area : group.areas) {
+      const int last_row = std::min<int>(area.EndRow + 1, grid.RowCount());
+      for (int r = area.StartRow + 1; r <= last_row; ++r) {
+        const int last_column = std::min<int>(area.EndColumn + 1, grid.ColumnCount(r));
+        for (int c = area.StartColumn + 1; c <= last_column; ++c) {
+          const std::string& text = grid.Text(r, c);
+          int digits = 0;
+          if (text.empty() || !IsGeneralNumberText(text, group.info.decimal_separator, &digits)) {
+            continue;
+          }
+          bool exponent = text.find_first_of("Ee") != std::string::npos;
+          if (!exponent && !group.info.foreign && digits <= 11) continue;
+          candidates.push_back({r, c, group.info.decimal_separator, exponent});
+          top = std::min(top, r);
+          left = std::min(left, c);
+          bottom = std::max(bottom, r);
+          right = std::max(right, c);
+        }
+      }
+    }
+  }
+  if (candidates.empty()) return;
+  css::uno::Sequence<css::uno::Sequence<css::uno::Any>> values =
+      connection_.Call("vrijednosti na sheetu " + formats.name, [&] {
+        Reference<css::sheet::XCellRangeData> data(
+            formats.sheet->getCellRangeByPosition(left - 1, top - 1, right - 1, bottom - 1),
+            UNO_QUERY_THROW);
+        return data->getDataArray();
+      });
+  const char ours = number_format_.decimal_separator;
+  for (const auto& c : candidates) {
+    double value = 0;
+    if (c.row - top >= values.getLength() ||
+        c.column - left >= values[c.row - top].getLength() ||
+        !(values[c.row - top][c.column - left] >>= value)) {
+      continue;
+    }
+    std::string text = grid.Text(c.row, c.column);
+    if (c.exponent && std::trunc(value) != value) {
+      // A fraction the office writes in E-notation stays so, with our separator.
+      std::replace(text.begin(), text.end(), c.decimal_separator, ours);
+      grid.SetText(c.row, c.column, text);
+    } else if (std::optional<std::string> general = ExcelGeneralText(value, ours)) {
+      grid.SetText(c.row, c.column, *general);
+    }
+  }
+}
+
+}  // namespace kalvo
