@@ -18,6 +18,7 @@
 #include "run/run_log.h"
 #include "run/run_view.h"
 #include "run/schema_files.h"
+#include "run/swapped_workbooks.h"
 #include "settings/package_loader.h"
 #include "settings/settings_tables.h"
 #include "sheets/spreadsheet.h"
@@ -258,6 +259,10 @@ RunOutcome Runner::Run() {
   positions.out = &out_;
   positions.number_format = request_.number_format;
   positions.color_cells = request_.options.ColorCells;
+
+  if (auto warning = SwappedWorkbooksWarning(settings, type, fin, dod)) {
+    out_.AddLogLine(*warning, kLogDarkRed);
+  }
 
   // 11. Line-item blocks, stored in one transaction.
   inserts_->Begin();
