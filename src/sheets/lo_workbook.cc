@@ -392,7 +392,7 @@ std::string LoWorkbook::ViewActiveSheet() {
 }
 
 void LoWorkbook::StoreAs(const fs::path& target, const std::string& filter,
-                         const std::string& password) {
+                         const std::string& password, int modify_hash) {
   connection_->Call("spremanje " + target.string(), [&] {
     css::uno::Sequence<css::beans::PropertyValue> props = Props({
         {"FilterName", css::uno::Any(OUStr(filter))}, {"Overwrite", css::uno::Any(true)}});
@@ -410,6 +410,12 @@ void LoWorkbook::StoreAs(const fs::path& target, const std::string& filter,
         props.getArray()[2].Name = "Password";
         props.getArray()[2].Value <<= OUStr(password);
       }
+    }
+    if (modify_hash != 0) {
+      sal_Int32 n = props.getLength();
+      props.realloc(n + 1);
+      props.getArray()[n].Name = "ModifyPasswordInfo";
+      props.getArray()[n].Value <<= static_cast<sal_Int32>(modify_hash);
     }
     Reference<css::frame::XStorable> storable(document_, UNO_QUERY_THROW);
     storable->storeToURL(OUStr(FileUrl(fs::absolute(target))), props);

@@ -60,9 +60,10 @@ class LoWorkbook : public Spreadsheet {
   bool WindowVisible();
   std::string ViewActiveSheet();
   // Stores the document to `target` with the office's filter `filter` ("MS Excel 97",
-  // "Calc MS Excel 2007 XML", "calc8"), enciphered with `password` when it is not empty.
+  // "Calc MS Excel 2007 XML", "calc8"), enciphered with `password` when it is not empty, with the
+  // password to modify whose legacy 16-bit hash is `modify_hash` when it is not 0 (.xls).
   void StoreAs(const std::filesystem::path& target, const std::string& filter,
-               const std::string& password = "");
+               const std::string& password = "", int modify_hash = 0);
 
  private:
   struct SheetInfo {

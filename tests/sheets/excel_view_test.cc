@@ -166,7 +166,16 @@ TEST_F(ExcelView, PasswordToOpenGivesAClearMessage) {
 // Workbooks the user may read but not write open as Excel opens them read-only: the marks go
 // into the open document and the marked copy; the original stays as it was.
 TEST_F(ExcelView, ReadOnlyWorkbooksAreMarkedInTheirCopies) {
-  std::vector<fs::path> books = {*dir_ / "modify_password.xlsx"};
+  {
+    auto book = OpenLo(*dir_ / "office.ods");
+    book->StoreAs(*dir_ / "modify_password.xls", "MS Excel 97", "", 0xCC3D);
+  }
+  for (const char* name : {"modify_password.xls", "modify_password.xlsx"}) {
+    EXPECT_TRUE(HasPasswordToModify(*dir_ / name)) << name;
+  }
+  EXPECT_FALSE(HasPasswordToModify(*dir_ / "office.xls"));
+  EXPECT_FALSE(HasPasswordToModify(*dir_ / "office.xlsx"));
+  std::vector<fs::path> books = {*dir_ / "modify_password.xlsx", *dir_ / "modify_password.xls"};
   for (const char* name : {"office.xls", "office.xlsx", "office.ods"}) {
     fs::path copy = *dir_ / (std::string("readonly-") + name);
     fs::copy_file(*dir_ / name, copy, fs::copy_options::overwrite_existing);
