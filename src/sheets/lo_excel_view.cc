@@ -1,5 +1,6 @@
 #include "sheets/lo_excel_view.h"
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/i18n/LocaleData2.hpp>
 #include <com/sun/star/lang/Locale.hpp>
@@ -59,14 +60,14 @@ LoExcelView::LoExcelView(LibreOffice::Connection& connection,
       number_format_(connection.number_format()) {}
 
 std::pair<char, char> LoExcelView::Separators(const css::lang::Locale& locale) {
-  std::string tag = Utf8(locale.Language) + "-" + Utf8(locale.Country);
-  if (locale.Language.isEmpty()) {
+  const std::string tag = Utf8(locale.Language) + "-" + Utf8(locale.Country);
+  if (locale.Language.isEmpty() || tag == OfficeLocale(number_format_)) {
     return {number_format_.decimal_separator, number_format_.thousands_separator};
   }
   auto it = separators_.find(tag);
   if (it != separators_.end()) return it->second;
-  css::i18n::LocaleDataItem2 item =
-      css::i18n::LocaleData2::create(connection_.remote())->getLocaleItem2(locale);
+  if (!locale_data_.is()) locale_data_ = css::i18n::LocaleData2::create(connection_.remote());
+  css::i18n::LocaleDataItem2 item = locale_data_->getLocaleItem2(locale);
   std::string decimal = Utf8(item.decimalSeparator);
   std::string thousands = Utf8(item.thousandSeparator);
   std::pair<char, char> pair{decimal.size() == 1 ? decimal[0] : '\0',
@@ -75,31 +76,40 @@ std::pair<char, char> LoExcelView::Separators(const css::lang::Locale& locale) {
   return pair;
 }
 
-// Called inside a connection call.
+// Called inside a connection call; a few calls for a format not seen before, one more for each
+// locale not seen before.
 const LoExcelView::FormatInfo& LoExcelView::Classify(int key) {
   auto it = formats_.find(key);
   if (it != formats_.end()) return it->second;
-  FormatInfo info;
-  Reference<css::util::XNumberFormatsSupplier> supplier(document_, UNO_QUERY_THROW);
-  Reference<css::util::XNumberFormats> formats = supplier->getNumberFormats();
-  Reference<css::beans::XPropertySet> format = formats->getByKey(key);
-  sal_Int16 type = 0;
-  format->getPropertyValue("Type") >>= type;
+  if (!number_formats_.is()) {
+    Reference<css::util::XNumberFormatsSupplier> supplier(document_, UNO_QUERY_THROW);
+    number_formats_ = supplier->getNumberFormats();
+  }
+  Reference<css::beans::XPropertySet> format = number_formats_->getByKey(key);
+  rtl::OUString code;
   css::lang::Locale locale;
+  sal_Int16 type = 0;
+  format->getPropertyValue("FormatString") >>= code;
   format->getPropertyValue("Locale") >>= locale;
+  format->getPropertyValue("Type") >>= type;
+
+  FormatInfo info;
   auto [decimal, thousands] = Separators(locale);
   info.decimal_separator = decimal;
   info.foreign = decimal != number_format_.decimal_separator ||
                  thousands != number_format_.thousands_separator;
-  Reference<css::util::XNumberFormatTypes> types(formats, UNO_QUERY_THROW);
-  if (types->getStandardIndex(locale) == key) {
+  const std::string tag = Utf8(locale.Language) + "-" + Utf8(locale.Country);
+  auto standard = standard_keys_.find(tag);
+  if (standard == standard_keys_.end()) {
+    Reference<css::util::XNumberFormatTypes> types(number_formats_, UNO_QUERY_THROW);
+    standard = standard_keys_.emplace(tag, types->getStandardIndex(locale)).first;
+  }
+  if (standard->second == key) {
     info.kind = Kind::kGeneral;
   } else if ((type & kOtherTypes) == 0 && (type & kNumericTypes) != 0) {
     info.kind = Kind::kNumber;
     if (info.foreign) {
-      rtl::OUString code;
-      format->getPropertyValue("FormatString") >>= code;
-      info.converted = formats->addNewConverted(
+      info.converted = number_formats_->addNewConverted(
           code, locale, LocaleOf(OfficeLocale(number_format_)));
     }
   }
@@ -123,10 +133,7 @@ LoExcelView::SheetFormats LoExcelView::Prepare(const Reference<css::sheet::XSpre
       if (info.kind == Kind::kOther || (info.kind == Kind::kNumber && !info.foreign)) continue;
       SheetFormats::Group group{ranges, key, info, {}};
       if (info.kind == Kind::kGeneral) {
-        Reference<css::sheet::XSheetCellRanges> list(ranges, UNO_QUERY_THROW);
-        const auto areas = list->getRangeAddresses();
-        group.areas.assign(areas.begin(), areas.end());
-        out.general.push_back(std::move(group));
+        out.general.push_back(std::move(group));  // its cells are found when needed
       } else if (info.converted >= 0) {
         if (out.swapped.empty()) {
           Reference<css::util::XModifiable> modifiable(document_, UNO_QUERY);
@@ -152,7 +159,43 @@ void LoExcelView::Undo(SheetFormats& formats) {
   formats.swapped.clear();
 }
 
-void LoExcelView::MendGeneralNumbers(const SheetFormats& formats, SheetGrid& grid) {
+namespace {
+
+// Whether a text of `grid` may be a General number the office shows otherwise than Excel: more
+// than 11 digits, or E-notation.
+bool MayNeedMending(const SheetGrid& grid, char decimal_separator) {
+  for (const auto& row : grid.rows()) {
+    for (const auto& text : row) {
+      int digits = 0;
+      if (text.size() > 11 && IsGeneralNumberText(text, decimal_separator, &digits) &&
+          digits > 11) {
+        return true;
+      }
+      if (text.find_first_of("Ee") != std::string::npos &&
+          IsGeneralNumberText(text, decimal_separator)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void LoExcelView::MendGeneralNumbers(SheetFormats& formats, SheetGrid& grid) {
+  const bool own_may_need = MayNeedMending(grid, number_format_.decimal_separator);
+  std::vector<SheetFormats::Group*> groups;
+  for (auto& group : formats.general) {
+    if (group.info.foreign || own_may_need) groups.push_back(&group);
+  }
+  if (groups.empty()) return;
+  connection_.Call("oblici brojeva na sheetu " + formats.name, [&] {
+    for (auto* group : groups) {
+      Reference<css::sheet::XSheetCellRanges> list(group->ranges, UNO_QUERY_THROW);
+      const auto areas = list->getRangeAddresses();
+      group->areas.assign(areas.begin(), areas.end());
+    }
+  });
   struct Candidate {
     int row, column;  // from 1
     char decimal_separator;
@@ -160,7 +203,8 @@ void LoExcelView::MendGeneralNumbers(const SheetFormats& formats, SheetGrid& gri
   };
   std::vector<Candidate> candidates;
   int top = INT_MAX, left = INT_MAX, bottom = 0, right = 0;
-  for (const auto& group : formats.general) {
+  for (const auto* group_ptr : groups) {
+    const auto& group = *group_ptr;
     for (const auto& area : group.areas) {
       const int last_row = std::min<int>(area.EndRow + 1, grid.RowCount());
       for (int r = area.StartRow + 1; r <= last_row; ++r) {

@@ -11,10 +11,12 @@
 #define KALVO_SHEETS_LO_EXCEL_VIEW_H_
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/i18n/XLocaleData5.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
 
 #include <map>
 #include <string>
@@ -43,7 +45,7 @@ class LoExcelView {
   // Puts back the formats Prepare swapped; keeps the document's modified state as it was.
   void Undo(SheetFormats& formats);
   // Mends the General numbers of `grid` (the sheet's "as shown" texts, exported after Prepare).
-  void MendGeneralNumbers(const SheetFormats& formats, SheetGrid& grid);
+  void MendGeneralNumbers(SheetFormats& formats, SheetGrid& grid);
 
  private:
   enum class Kind { kOther, kGeneral, kNumber };
@@ -59,7 +61,10 @@ class LoExcelView {
   LibreOffice::Connection& connection_;
   ::com::sun::star::uno::Reference<::com::sun::star::lang::XComponent> document_;
   NumberFormat number_format_;
+  ::com::sun::star::uno::Reference<::com::sun::star::util::XNumberFormats> number_formats_;
+  ::com::sun::star::uno::Reference<::com::sun::star::i18n::XLocaleData5> locale_data_;
   std::map<int, FormatInfo> formats_;
+  std::map<std::string, int> standard_keys_;  // locale -> its General format's key
   std::map<std::string, std::pair<char, char>> separators_;  // locale -> decimal, thousands
 };
 
