@@ -116,13 +116,17 @@ const LoExcelView::FormatInfo& LoExcelView::Classify(int key) {
   return formats_.emplace(key, info).first->second;
 }
 
-LoExcelView::SheetFormats LoExcelView::Prepare(const Reference<css::sheet::XSpreadsheet>& sheet,
-                                               const std::string& name) {
+LoExcelView::SheetFormats LoExcelView::ReadFormats(
+    const Reference<css::sheet::XSpreadsheet>& sheet, const std::string& name, int rows,
+    int columns) {
   SheetFormats out;
   out.sheet = sheet;
   out.name = name;
+  if (rows < 1 || columns < 1) return out;
   connection_.Call("oblici brojeva na sheetu " + name, [&] {
-    Reference<css::sheet::XUniqueCellFormatRangesSupplier> supplier(sheet, UNO_QUERY_THROW);
+    // The used area only: the whole sheet's format ranges cost the office far more to find.
+    Reference<css::sheet::XUniqueCellFormatRangesSupplier> supplier(
+        sheet->getCellRangeByPosition(0, 0, columns - 1, rows - 1), UNO_QUERY_THROW);
     Reference<css::container::XIndexAccess> groups = supplier->getUniqueCellFormatRanges();
     const sal_Int32 count = groups->getCount();
     for (sal_Int32 i = 0; i < count; ++i) {
@@ -130,33 +134,39 @@ LoExcelView::SheetFormats LoExcelView::Prepare(const Reference<css::sheet::XSpre
       sal_Int32 key = 0;
       ranges->getPropertyValue("NumberFormat") >>= key;
       const FormatInfo& info = Classify(key);
-      if (info.kind == Kind::kOther || (info.kind == Kind::kNumber && !info.foreign)) continue;
-      SheetFormats::Group group{ranges, key, info, {}};
       if (info.kind == Kind::kGeneral) {
-        out.general.push_back(std::move(group));  // its cells are found when needed
-      } else if (info.converted >= 0) {
-        if (out.swapped.empty()) {
-          Reference<css::util::XModifiable> modifiable(document_, UNO_QUERY);
-          out.was_modified = modifiable.is() && modifiable->isModified();
-        }
-        ranges->setPropertyValue("NumberFormat", css::uno::Any(sal_Int32(info.converted)));
-        out.swapped.push_back(std::move(group));
+        out.general.push_back({ranges, key, info, {}});  // its cells are found when needed
+      } else if (info.kind == Kind::kNumber && info.converted >= 0) {
+        out.foreign.push_back({ranges, key, info, {}});
       }
     }
   });
   return out;
 }
 
-void LoExcelView::Undo(SheetFormats& formats) {
-  if (formats.swapped.empty()) return;
+void LoExcelView::Swap(SheetFormats& formats) {
+  if (formats.foreign.empty()) return;
+  formats.swapped = true;  // Undo puts back whatever part of the swap was done
   connection_.Call("oblici brojeva na sheetu " + formats.name, [&] {
-    for (auto& group : formats.swapped) {
+    Reference<css::util::XModifiable> modifiable(document_, UNO_QUERY);
+    formats.was_modified = modifiable.is() && modifiable->isModified();
+    for (auto& group : formats.foreign) {
+      group.ranges->setPropertyValue("NumberFormat",
+                                     css::uno::Any(sal_Int32(group.info.converted)));
+    }
+  });
+}
+
+void LoExcelView::Undo(SheetFormats& formats) {
+  if (!formats.swapped) return;
+  connection_.Call("oblici brojeva na sheetu " + formats.name, [&] {
+    for (auto& group : formats.foreign) {
       group.ranges->setPropertyValue("NumberFormat", css::uno::Any(sal_Int32(group.key)));
     }
     Reference<css::util::XModifiable> modifiable(document_, UNO_QUERY);
     if (modifiable.is() && !formats.was_modified) modifiable->setModified(false);
   });
-  formats.swapped.clear();
+  formats.swapped = false;
 }
 
 namespace {

@@ -2,8 +2,8 @@
 // to the LibreOffice backend). Two differences are mended:
 //   - a number format that carries a locale with other separators ([$-409]#,##0.00 under hr-HR)
 //     is shown by the office with that locale's separators, by Excel always with the system's:
-//     for the export such formats are swapped for the same format converted to the number
-//     locale, and put back afterwards;
+//     a sheet with such formats is exported again with each swapped for the same format converted
+//     to the number locale, and the originals are put back;
 //   - the General format shows up to 15 significant digits in the office, floating-point residues
 //     included (0,559999999999945), where Excel shows at most 11 digits (0,56): such texts are
 //     made again from the cells' values (ExcelGeneralText).
@@ -38,13 +38,19 @@ class LoExcelView {
   // The sheet's number formats that need mending, found in one pass over its format ranges.
   struct SheetFormats;
 
-  // Reads the format ranges of `sheet` and swaps every number format whose separators differ
-  // from the number locale's for its converted form. Undo() puts the originals back.
-  SheetFormats Prepare(const ::com::sun::star::uno::Reference<::com::sun::star::sheet::XSpreadsheet>& sheet,
-                       const std::string& name);
-  // Puts back the formats Prepare swapped; keeps the document's modified state as it was.
+  // Reads the number formats of the first `rows` x `columns` cells of `sheet` (its used area)
+  // in one pass over their format ranges.
+  SheetFormats ReadFormats(
+      const ::com::sun::star::uno::Reference<::com::sun::star::sheet::XSpreadsheet>& sheet,
+      const std::string& name, int rows, int columns);
+  // Whether the sheet shows numbers under formats whose separators differ from the number
+  // locale's.
+  static bool HasForeignFormats(const SheetFormats& formats);
+  // Swaps each of those formats for its conversion to the number locale (for one export);
+  // Undo() puts the originals back and keeps the document's modified state as it was.
+  void Swap(SheetFormats& formats);
   void Undo(SheetFormats& formats);
-  // Mends the General numbers of `grid` (the sheet's "as shown" texts, exported after Prepare).
+  // Mends the General numbers of `grid` (the sheet's "as shown" texts).
   void MendGeneralNumbers(SheetFormats& formats, SheetGrid& grid);
 
  private:
@@ -78,9 +84,14 @@ struct LoExcelView::SheetFormats {
   ::com::sun::star::uno::Reference<::com::sun::star::sheet::XSpreadsheet> sheet;
   std::string name;
   std::vector<Group> general;   // General-format ranges
-  std::vector<Group> swapped;   // ranges whose format Prepare swapped
+  std::vector<Group> foreign;   // number formats with other separators than the number locale
+  bool swapped = false;         // `foreign` now show their converted formats
   bool was_modified = false;
 };
+
+inline bool LoExcelView::HasForeignFormats(const SheetFormats& formats) {
+  return !formats.foreign.empty();
+}
 
 }  // namespace kalvo
 

@@ -31,6 +31,7 @@
 #include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -172,16 +173,23 @@ const SheetGrid& LoWorkbook::Grid() {
   SheetInfo& info = Sheet(active_);
   if (info.grid) return *info.grid;
   if (!excel_view_) excel_view_ = std::make_unique<LoExcelView>(*connection_, document_);
-  LoExcelView::SheetFormats formats = excel_view_->Prepare(info.sheet, info.name);
-  std::string csv;
-  try {
-    csv = ExportSheet(info);
-  } catch (...) {
+  auto grid = std::make_unique<SheetGrid>(ParseCsvGrid(ExportSheet(info)));
+  int columns = 0;
+  for (int r = 1; r <= grid->RowCount(); ++r) columns = std::max(columns, grid->ColumnCount(r));
+  LoExcelView::SheetFormats formats =
+      excel_view_->ReadFormats(info.sheet, info.name, grid->RowCount(), columns);
+  if (LoExcelView::HasForeignFormats(formats)) {
+    std::string csv;
+    try {
+      excel_view_->Swap(formats);
+      csv = ExportSheet(info);
+    } catch (...) {
+      excel_view_->Undo(formats);
+      throw;
+    }
     excel_view_->Undo(formats);
-    throw;
+    grid = std::make_unique<SheetGrid>(ParseCsvGrid(csv));
   }
-  excel_view_->Undo(formats);
-  auto grid = std::make_unique<SheetGrid>(ParseCsvGrid(csv));
   excel_view_->MendGeneralNumbers(formats, *grid);
   for (int r = 1; r <= grid->RowCount(); ++r) {
     for (int c = 1; c <= grid->ColumnCount(r); ++c) {
