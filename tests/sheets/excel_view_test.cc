@@ -21,8 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // One cell of the sheet "Brojevi" (row = index + 1). `hr` and `en` are the texts Excel shows for
-// it in a wide enough column under the system locale hr-HR and en-US; `typed` is the value the
-// shown text types to as a number (XML form), nullptr when it is not a number.
+// it in a wide enough column under the system locale hr-HR and en-US (nullptr: not compared);
+// `typed` is the value the shown text types to as a number (XML form), nullptr when it is no
+// number.
 struct ViewCase {
   const char* content;  // a number, or a formula ("=...")
   const char* format;   // the number format; "" is General
@@ -38,6 +39,7 @@ const ViewCase kCases[] = {
     {"-1234567.891", "[$-409]#,##0.00", "-1.234.567,89", "-1,234,567.89", "-1234567.89"},
     {"0.1234", "[$-41A]0.00%", "12,34%", "12.34%", nullptr},
     {"1234.5", "[$-41A]#,##0.00", "1.234,50", "1,234.50", "1234.5"},
+    {"1234.5", "[$€-41A] #,##0.00", "€ 1.234,50", "€ 1,234.50", nullptr},
     {"2.345", "#,##0.00", "2,35", "2.35", "2.35"},
     // General: at most 11 digits, the fraction rounded to fit, whole numbers in full.
     {"=1234.56-1234", "", "0,56", "0.56", "0.56"},
@@ -49,10 +51,16 @@ const ViewCase kCases[] = {
     {"12345678901", "", "12345678901", "12345678901", "12345678901"},
     {"123456789012345", "", "123456789012345", "123456789012345", "123456789012345"},
     // A fraction past 11 digits is shown whole (Excel: 1.23457E+11).
-    {"=A13*10+0.5", "", "123456789011", "123456789011", "123456789011"},
+    {"=12345678901*10+0.5", "", "123456789011", "123456789011", "123456789011"},
     {"=0.1+0.2-0.3", "", "0", "0", "0"},
     {"=21*2", "[$-409]General", "42", "42", "42"},
     {"=1/8", "[$-409]General", "0,125", "0.125", "0.125"},
+    // Accounting format: Excel's fill up to the column's width is not read (on purpose), the
+    // padding of "_-" is; a zero is shown as "-", which is no number.
+    {"1234.5", "_-* #,##0.00_-;-* #,##0.00_-;_-* \"-\"??_-;_-@_-", " 1.234,50 ", " 1,234.50 ",
+     "1234.5"},
+    // (" -   "; .ods keeps no "?" placeholders: " - ")
+    {"0", "_-* #,##0.00_-;-* #,##0.00_-;_-* \"-\"??_-;_-@_-", nullptr, nullptr, nullptr},
     // Error values under the names Excel shows.
     {"=SQRT(-1)", "", "#NUM!", "#NUM!", nullptr},
     {"=1/0", "", "#DIV/0!", "#DIV/0!", nullptr},
@@ -108,10 +116,10 @@ TEST_F(ExcelView, CellsReadAsExcelShowsThem) {
       SCOPED_TRACE(testing::Message() << name << " A" << i + 1 << " " << c.content << " ["
                                       << c.format << "]");
       const std::string text = book->CellText(static_cast<int>(i) + 1, 1);
-      EXPECT_EQ(text, hr ? c.hr : c.en);
-      if (c.typed != nullptr) {
-        EXPECT_EQ(Typed(text, f), c.typed);
+      if (const char* excel = hr ? c.hr : c.en) {
+        EXPECT_EQ(text, excel);
       }
+      EXPECT_EQ(Typed(text, f), c.typed ? c.typed : "(nije broj)");
     }
   }
 }
