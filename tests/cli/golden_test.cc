@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -72,6 +73,17 @@ void AddBrokenCheck(SettingsTables& settings) {
   t.First();
 }
 
+// Gives both workbooks a password to modify and makes them read-only files.
+void MakeReadOnly(ReportRun&, RunRequest& r, const fs::path&) {
+  for (const fs::path& book : {r.fin_path, r.dod_path}) {
+    const std::string command = std::string(KALVO_PYTHON3) + " " + KALVO_SOURCE_DIR +
+                                "/tests/sheets/make_workbooks.py --modify-password '" +
+                                book.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    fs::permissions(book, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+}
+
 class GoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenTest, MatchesTheExpectedFiles) {
@@ -85,8 +97,6 @@ TEST_P(GoldenTest, MatchesTheExpectedFiles) {
   const fs::path dod_path = root / (std::string(c.dod) + ext);
   fs::copy_file(DemoWorkbook(c.fin, c.ext), fin_path);
   fs::copy_file(DemoWorkbook(c.dod, c.ext), dod_path);
-  const std::string fin_bytes = ReadFileBytes(fin_path);
-  const std::string dod_bytes = ReadFileBytes(dod_path);
   // The logs name the workbooks; in the expected files with ".xls".
   auto as_xls = [&](std::string text) {
     if (ext == ".xls") return text;
@@ -118,6 +128,8 @@ TEST_P(GoldenTest, MatchesTheExpectedFiles) {
   request.number_format = NumberFormatForLocale("hr-HR");
   request.spreadsheets = &app;
   if (c.arrange) c.arrange(run, request, root);
+  const std::string fin_bytes = ReadFileBytes(fin_path);
+  const std::string dod_bytes = ReadFileBytes(dod_path);
 
   RunOutcome outcome = run.RunReport(request);
   const fs::path golden = testing::GoldenFolder(c.golden ? c.golden : c.name);
@@ -223,7 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"clean_G_ods", "G", "PELORIN-FIN", "PELORIN-DOD", RunEnd::kCorrect, nullptr,
                    "ods", "clean_G"},
         GoldenCase{"faulty_T_ods", "T", "PELORIN-FIN-greske", "PELORIN-DOD-greske",
-                   RunEnd::kIncorrect, nullptr, "ods", "faulty_T"}),
+                   RunEnd::kIncorrect, nullptr, "ods", "faulty_T"},
+        // Workbooks the user may only read: a password to modify, and read-only files. Every
+        // mark lands in the open documents all the same.
+        GoldenCase{"faulty_T_read_only", "T", "PELORIN-FIN-greske", "PELORIN-DOD-greske",
+                   RunEnd::kIncorrect, MakeReadOnly, "xlsx", "faulty_T"}),
     [](const ::testing::TestParamInfo<GoldenCase>& param) { return param.param.name; });
 
 }  // namespace

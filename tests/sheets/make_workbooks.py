@@ -2,6 +2,7 @@
 """Writes the test workbooks of the Excel-view tests the way report generators write them.
 
   make_workbooks.py CASES OUT_DIR
+  make_workbooks.py --modify-password XLSX   (gives an existing .xlsx a password to modify)
 
 CASES has one cell per line: "<value or =formula>\t<number format or empty for General>", written
 to column A of the sheet "Brojevi" from row 1. Files written to OUT_DIR:
@@ -75,18 +76,27 @@ def write_saved_results(path):
                    lambda xml: re.sub(r'\s*fullCalcOnLoad="1"', "", xml))
 
 
+def add_modify_password(path):
+    def change(xml):
+        sharing = '<fileSharing userName="Kalvo" reservationPassword="CC3D"/>'
+        if re.search(r"<fileVersion[^>]*/>", xml):
+            return re.sub(r"(<fileVersion[^>]*/>)", lambda m: m.group(1) + sharing, xml, count=1)
+        return re.sub(r"(<workbook[^>]*>)", lambda m: m.group(1) + sharing, xml, count=1)
+    rewrite_member(path, "xl/workbook.xml", change)
+
+
 def write_modify_password(path):
     book = xlsxwriter.Workbook(path)
     sheet = book.add_worksheet("Brojevi")
     sheet.write_number(0, 0, 1234.5, book.add_format({"num_format": "#,##0.00"}))
     book.close()
-    rewrite_member(path, "xl/workbook.xml",
-                   lambda xml: re.sub(r"(<fileVersion[^>]*/>)",
-                                      r'\1<fileSharing userName="Kalvo" reservationPassword="CC3D"/>',
-                                      xml))
+    add_modify_password(path)
 
 
 def main():
+    if sys.argv[1] == "--modify-password":
+        add_modify_password(sys.argv[2])
+        return
     cases = read_cases(sys.argv[1])
     out = sys.argv[2]
     write_xlsxwriter(out + "/xlsxwriter.xlsx", cases)
