@@ -192,6 +192,42 @@ bool MayNeedMending(const SheetGrid& grid, char decimal_separator) {
 
 }  // namespace
 
+namespace {
+
+// A General cell whose text the office may show otherwise than Excel.
+struct Candidate {
+  int row, column;  // from 1
+  char decimal_separator;
+  bool exponent;
+};
+
+// The cells of `groups` (General ranges with their addresses) whose text is a number with more
+// than 11 digits, in E-notation, or written with other separators than the number locale's.
+std::vector<Candidate> GeneralCandidates(
+    const std::vector<LoExcelView::SheetFormats::Group*>& groups, const SheetGrid& grid) {
+  std::vector<Candidate> out;
+  for (const auto* group : groups) {
+    const char separator = group->info.decimal_separator;
+    for (const auto& area : group->areas) {
+      const int last_row = std::min<int>(area.EndRow + 1, grid.RowCount());
+      for (int r = area.StartRow + 1; r <= last_row; ++r) {
+        const int last_column = std::min<int>(area.EndColumn + 1, grid.ColumnCount(r));
+        for (int c = area.StartColumn + 1; c <= last_column; ++c) {
+          const std::string& text = grid.Text(r, c);
+          int digits = 0;
+          if (text.empty() || !IsGeneralNumberText(text, separator, &digits)) continue;
+          const bool exponent = text.find_first_of("Ee") != std::string::npos;
+          if (!exponent && !group->info.foreign && digits <= 11) continue;
+          out.push_back({r, c, separator, exponent});
+        }
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 void LoExcelView::MendGeneralNumbers(SheetFormats& formats, SheetGrid& grid) {
   const bool own_may_need = MayNeedMending(grid, number_format_.decimal_separator);
   std::vector<SheetFormats::Group*> groups;
@@ -206,37 +242,16 @@ void LoExcelView::MendGeneralNumbers(SheetFormats& formats, SheetGrid& grid) {
       group->areas.assign(areas.begin(), areas.end());
     }
   });
-  struct Candidate {
-    int row, column;  // from 1
-    char decimal_separator;
-    bool exponent;
-  };
-  std::vector<Candidate> candidates;
-  int top = INT_MAX, left = INT_MAX, bottom = 0, right = 0;
-  for (const auto* group_ptr : groups) {
-    const auto& group = *group_ptr;
-    for (const auto& area : group.areas) {
-      const int last_row = std::min<int>(area.EndRow + 1, grid.RowCount());
-      for (int r = area.StartRow + 1; r <= last_row; ++r) {
-        const int last_column = std::min<int>(area.EndColumn + 1, grid.ColumnCount(r));
-        for (int c = area.StartColumn + 1; c <= last_column; ++c) {
-          const std::string& text = grid.Text(r, c);
-          int digits = 0;
-          if (text.empty() || !IsGeneralNumberText(text, group.info.decimal_separator, &digits)) {
-            continue;
-          }
-          bool exponent = text.find_first_of("Ee") != std::string::npos;
-          if (!exponent && !group.info.foreign && digits <= 11) continue;
-          candidates.push_back({r, c, group.info.decimal_separator, exponent});
-          top = std::min(top, r);
-          left = std::min(left, c);
-          bottom = std::max(bottom, r);
-          right = std::max(right, c);
-        }
-      }
-    }
-  }
+  const std::vector<Candidate> candidates = GeneralCandidates(groups, grid);
   if (candidates.empty()) return;
+  int top = INT_MAX, left = INT_MAX, bottom = 0, right = 0;
+  for (const auto& c : candidates) {
+    top = std::min(top, c.row);
+    left = std::min(left, c.column);
+    bottom = std::max(bottom, c.row);
+    right = std::max(right, c.column);
+  }
+  // The values of the candidates' bounding box, in one call.
   css::uno::Sequence<css::uno::Sequence<css::uno::Any>> values =
       connection_.Call("vrijednosti na sheetu " + formats.name, [&] {
         Reference<css::sheet::XCellRangeData> data(
@@ -250,7 +265,7 @@ void LoExcelView::MendGeneralNumbers(SheetFormats& formats, SheetGrid& grid) {
     if (c.row - top >= values.getLength() ||
         c.column - left >= values[c.row - top].getLength() ||
         !(values[c.row - top][c.column - left] >>= value)) {
-      continue;
+      continue;  // a text that only looks like a number
     }
     std::string text = grid.Text(c.row, c.column);
     if (c.exponent && std::trunc(value) != value) {

@@ -7,6 +7,7 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/i18n/LocaleData2.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/Locale.hpp>
@@ -330,6 +331,17 @@ Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& p
   if (!is_sheet || filter.rfind("Text - txt - csv", 0) == 0) {
     Close(doc);
     throw SpreadsheetError("Datoteka nije ispravna radna knjiga: " + path.string());
+  }
+  // A document the office still holds read-only (a protection we could not take off) would drop
+  // every mark without a word.
+  bool read_only = Call("otvaranje " + path.filename().string(), [&] {
+    Reference<css::frame::XStorable> storable(doc, UNO_QUERY);
+    return storable.is() && storable->isReadonly();
+  });
+  if (read_only) {
+    Close(doc);
+    throw SpreadsheetError("Radna knjiga se može otvoriti samo za čitanje (lozinka za izmjene?); "
+                           "spremite je bez te zaštite pa pokrenite ponovo: " + path.string());
   }
   documents_.push_back(doc);
   // Saved results that the workbook itself declares stale are computed again, as Excel does.
