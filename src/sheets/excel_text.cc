@@ -111,4 +111,14 @@ std::optional<std::string> ExcelErrorText(std::string_view text) {
   }
 }
 
+void UseExcelErrorNames(SheetGrid& grid) {
+  for (int r = 1; r <= grid.RowCount(); ++r) {
+    for (int c = 1; c <= grid.ColumnCount(r); ++c) {
+      const std::string& text = grid.Text(r, c);
+      if (text.rfind("Err:", 0) != 0) continue;
+      if (std::optional<std::string> name = ExcelErrorText(text)) grid.SetText(r, c, *name);
+    }
+  }
+}
+
 }  // namespace kalvo

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "sheets/sheet_grid.h"
+
 namespace kalvo {
 
 // A number under the General format as Excel shows it in a wide enough column: at most 11 digits
@@ -29,6 +31,9 @@ bool IsGeneralNumberText(std::string_view text, char decimal_separator, int* dig
 // other text (the office already shows #DIV/0!, #VALUE!, #REF!, #NAME?, #N/A, #NUM!, #NULL! as
 // Excel does).
 std::optional<std::string> ExcelErrorText(std::string_view text);
+
+// Replaces every office error text of `grid` by ExcelErrorText's name for it.
+void UseExcelErrorNames(SheetGrid& grid);
 
 }  // namespace kalvo
 

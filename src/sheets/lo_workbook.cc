@@ -191,13 +191,7 @@ const SheetGrid& LoWorkbook::Grid() {
     grid = std::make_unique<SheetGrid>(ParseCsvGrid(csv));
   }
   excel_view_->MendGeneralNumbers(formats, *grid);
-  for (int r = 1; r <= grid->RowCount(); ++r) {
-    for (int c = 1; c <= grid->ColumnCount(r); ++c) {
-      const std::string& text = grid->Text(r, c);
-      if (text.rfind("Err:", 0) != 0) continue;
-      if (std::optional<std::string> name = ExcelErrorText(text)) grid->SetText(r, c, *name);
-    }
-  }
+  UseExcelErrorNames(*grid);
   info.grid = std::move(grid);
   return *info.grid;
 }

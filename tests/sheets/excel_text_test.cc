@@ -85,6 +85,10 @@ TEST(ExcelText, ErrorNames) {
       EXPECT_EQ(name, c.excel) << c.office;
     }
   }
+  SheetGrid grid({{"Err:502", "Err:5021"}, {"", "Err:532", "tekst Err:502"}});
+  UseExcelErrorNames(grid);
+  EXPECT_EQ(grid.rows(), (std::vector<std::vector<std::string>>{
+                             {"#NUM!", "Err:5021"}, {"", "#DIV/0!", "tekst Err:502"}}));
 }
 
 }  // namespace
