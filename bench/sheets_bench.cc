@@ -98,6 +98,21 @@ void WriteWorkbook(const fs::path& path, int rows, bool mended = false) {
   out << "</office:spreadsheet></office:body></office:document>\n";
 }
 
+// Every text of the kSheets x rows x kColumns cells of `book`, sheet by sheet, row by row, each
+// read with `read(row, column)`.
+template <typename Read>
+std::vector<std::string> ReadAllCells(kalvo::Spreadsheet& book, int rows, Read read) {
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<size_t>(kSheets) * rows * kColumns);
+  for (int s = 1; s <= kSheets; ++s) {
+    book.SelectSheet(s);
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= kColumns; ++c) texts.push_back(read(r, c));
+    }
+  }
+  return texts;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,7 +144,6 @@ int main(int argc, char** argv) {
   // Our layer, cold: the first text of each sheet brings the whole sheet.
   std::vector<std::string> layer_texts, plain_texts;
   layer_texts.reserve(cells);
-  plain_texts.reserve(cells);
   double first_cell_s = 0;
   t = Clock::now();
   for (int s = 1; s <= kSheets; ++s) {
@@ -159,12 +173,7 @@ int main(int argc, char** argv) {
 
   // A plain per-cell loop over UNO.
   t = Clock::now();
-  for (int s = 1; s <= kSheets; ++s) {
-    plain->SelectSheet(s);
-    for (int r = 1; r <= rows; ++r) {
-      for (int c = 1; c <= kColumns; ++c) plain_texts.push_back(plain->CellTextDirect(r, c));
-    }
-  }
+  plain_texts = ReadAllCells(*plain, rows, [&](int r, int c) { return plain->CellTextDirect(r, c); });
   double plain_s = Seconds(t);
 
   int differ = 0;
@@ -191,15 +200,9 @@ int main(int argc, char** argv) {
   fs::path mended_workbook = dir / "bench-mended.fods";
   WriteWorkbook(mended_workbook, rows, /*mended=*/true);
   std::unique_ptr<kalvo::Spreadsheet> mended = office.Open(mended_workbook);
-  std::vector<std::string> mended_texts;
-  mended_texts.reserve(cells);
   t = Clock::now();
-  for (int s = 1; s <= kSheets; ++s) {
-    mended->SelectSheet(s);
-    for (int r = 1; r <= rows; ++r) {
-      for (int c = 1; c <= kColumns; ++c) mended_texts.push_back(mended->CellText(r, c));
-    }
-  }
+  std::vector<std::string> mended_texts =
+      ReadAllCells(*mended, rows, [&](int r, int c) { return mended->CellText(r, c); });
   double mended_s = Seconds(t);
   // The en-US-tagged numbers read as the untagged ones: with the number locale's separators.
   int mended_differ = 0;
