@@ -7,10 +7,12 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/i18n/LocaleData2.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/sheet/XCalculatable.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -28,6 +30,7 @@
 
 #include "common/folders.h"
 #include "sheets/office_profile.h"
+#include "sheets/workbook_file.h"
 
 namespace kalvo {
 
@@ -277,7 +280,28 @@ Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& p
   if (fs::file_size(path, ec) == 0 && !ec) {
     throw SpreadsheetError("Datoteka je prazna, nije radna knjiga: " + path.string());
   }
+  if (NeedsOpenPassword(path)) {
+    throw SpreadsheetError("Radna knjiga je zaštićena lozinkom za otvaranje; spremite je bez "
+                           "lozinke pa pokrenite ponovo: " + path.string());
+  }
   fs::path absolute = fs::absolute(path, ec);
+  // A workbook we may not write (read-only file, another owner, read-only share) is opened from
+  // a private copy, as Excel opens it read-only: the marks go into the open document and the
+  // marked copies, never into the original.
+  // A password to modify would make the office open the workbook read-only and drop every mark
+  // silently: the private copy goes without it.
+  fs::path source = absolute;
+  const bool modify_password = HasPasswordToModify(absolute);
+  if (modify_password || ::access(absolute.c_str(), W_OK) != 0) {
+    fs::path folder = ScratchFile("");
+    fs::create_directories(folder, ec);
+    source = folder / absolute.filename();
+    if (!fs::copy_file(absolute, source, ec)) {
+      throw SpreadsheetError("Datoteka se ne može čitati: " + path.string());
+    }
+    fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write, ec);
+    if (modify_password) RemovePasswordToModify(source);
+  }
   css::uno::Sequence<css::beans::PropertyValue> props = Props({
       {"Hidden", css::uno::Any(true)},
       // Never run a workbook's macros, never update its links.
@@ -286,7 +310,7 @@ Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& p
       {"ReadOnly", css::uno::Any(false)}});
   Reference<css::lang::XComponent> doc = Call("otvaranje " + path.filename().string(), [&] {
     Reference<css::frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
-    return loader->loadComponentFromURL(OUStr(FileUrl(absolute)), "_blank", 0, props);
+    return loader->loadComponentFromURL(OUStr(FileUrl(source)), "_blank", 0, props);
   });
   if (!doc.is()) {
     throw SpreadsheetError("LibreOffice ne može otvoriti datoteku " + path.string());
@@ -308,7 +332,30 @@ Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& p
     Close(doc);
     throw SpreadsheetError("Datoteka nije ispravna radna knjiga: " + path.string());
   }
+  // A document the office still holds read-only (a protection we could not take off) would drop
+  // every mark without a word.
+  bool read_only = Call("otvaranje " + path.filename().string(), [&] {
+    Reference<css::frame::XStorable> storable(doc, UNO_QUERY);
+    return storable.is() && storable->isReadonly();
+  });
+  if (read_only) {
+    Close(doc);
+    throw SpreadsheetError("Radna knjiga se može otvoriti samo za čitanje (lozinka za izmjene?); "
+                           "spremite je bez te zaštite pa pokrenite ponovo: " + path.string());
+  }
   documents_.push_back(doc);
+  // Saved results that the workbook itself declares stale are computed again, as Excel does.
+  if (AsksFullRecalculation(path)) {
+    try {
+      Call("izračun " + path.filename().string(), [&] {
+        Reference<css::sheet::XCalculatable> calculatable(doc, UNO_QUERY_THROW);
+        calculatable->calculateAll();
+      });
+    } catch (...) {
+      Close(doc);
+      throw;
+    }
+  }
   return doc;
 }
 

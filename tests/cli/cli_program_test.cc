@@ -67,6 +67,20 @@ TEST(CliProgramTest, UsageErrorsExit64WithTheUsageText) {
   EXPECT_NE(ReadFileBytes(err).find("Morate odabrati različite datoteke!"), std::string::npos);
 }
 
+// A number locale that is no known locale tag stops the program before anything is read.
+TEST(CliProgramTest, UnknownNumberLocaleStopsAtStart) {
+  const fs::path root = Root() / "locale";
+  fs::create_directories(root);
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=croatian\n");
+  Result r = RunCli("run --type T --fin a.xls --dod b.xls --out o", root / "run.err",
+                    root / "kalvo.ini");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  const std::string err = ReadFileBytes(root / "run.err");
+  EXPECT_NE(err.find("NumberLocale: \"croatian\""), std::string::npos) << err;
+  EXPECT_NE(err.find("NumberLocale=hr-HR"), std::string::npos) << err;
+}
+
 TEST(CliProgramTest, FaultyWorkbooksExit1WithTheRunLogAndMarkedCopies) {
   const fs::path root = Root() / "faulty";
   fs::remove_all(root);

@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 fs::path DemoPackage() { return fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo.xmb"; }
 
-fs::path DemoWorkbook(const std::string& name) {
-  return fs::path(KALVO_BINARY_DIR) / "demo" / (name + ".xls");
+fs::path DemoWorkbook(const std::string& name, const std::string& ext) {
+  return fs::path(KALVO_BINARY_DIR) / "demo" / (name + "." + ext);
 }
 
 fs::path GoldenFolder(const std::string& test_case) {

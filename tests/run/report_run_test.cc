@@ -3,6 +3,8 @@
 #include "run/report_run.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -497,6 +499,32 @@ TEST_F(ReportRunTest, MissingSheetIsCountedAndTheNextPositionStillReadsItsOwnShe
   std::string report = ReadFileBytes(Request("T").output_path);
   EXPECT_NE(report.find("<Broj>12</Broj>"), std::string::npos);
   EXPECT_EQ(view_.report_lines[1], "Nema\t[FIN] [bilanca] Pogrešan sheet\t ");
+}
+
+// FIN and DOD picked the wrong way round: one warning before the walk, then the walk as always
+// (a message for every position whose sheet is missing).
+TEST_F(ReportRunTest, SwappedWorkbooksAreNamedOnceBeforeTheWalk) {
+  const std::string warning =
+      "UPOZORENJE: Radne knjige [FIN] i [DOD] nemaju ni jedan od sheetova koje postavke za nju "
+      "očekuju; jesu li datoteke FIN i DOD možda zamijenjene?";
+  RunOutcome clean = run_->RunReport(Request("T"));
+  ASSERT_EQ(clean.counters.PositionErrors, 0);
+  EXPECT_FALSE(HasLine(warning));
+
+  RunRequest swapped = Request("T");
+  std::swap(swapped.fin_path, swapped.dod_path);
+  RunOutcome o = run_->RunReport(swapped);
+  const std::vector<std::string> log = Log();
+  auto warned = std::find(log.begin(), log.end(), warning);
+  ASSERT_NE(warned, log.end());
+  EXPECT_EQ(std::count(log.begin(), log.end(), warning), 1);
+  EXPECT_EQ(ColorOf("UPOZORENJE:"), kLogDarkRed);
+  auto first_missing = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("Sheet nije pronađen:") != std::string::npos;
+  });
+  ASSERT_NE(first_missing, log.end());
+  EXPECT_LT(warned, first_missing);
+  EXPECT_GT(o.counters.PositionErrors, 0);
 }
 
 TEST_F(ReportRunTest, SchemaNameWithAFolderPartIsRefused) {

@@ -11,6 +11,7 @@
 #include "app/gui/window_dialogs.h"
 #include "common/config.h"
 #include "common/folders.h"
+#include "common/number_format.h"
 
 namespace {
 
@@ -49,6 +50,12 @@ int main(int argc, char** argv) {
     QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(e.what()));
   }
   startup.config = LoadConfig(startup.program_folder);
+  try {
+    NumberFormatFromConfig(startup.config);  // a wrong number locale stops here, not in a run
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(e.what()));
+    return 2;
+  }
   startup.user_config_path = UserConfigPath();
   const Config config = startup.config;
 
