@@ -21,6 +21,7 @@
 #include <string>
 
 #include "common/folders.h"
+#include "db/engine_environment.h"
 #include "db/working_database.h"
 
 namespace kalvo {
@@ -192,6 +193,7 @@ BENCHMARK(BM_InsertPositionInBatch);
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   try {
+    kalvo::PrepareDatabaseEngine();
     if (mode == "--create" && argc == 3) {
       kalvo::WorkingDatabase db;
       std::string message;

@@ -44,19 +44,29 @@ StatementTimer::StatementTimer(Firebird::IAttachment* attachment,
   });
 }
 
-StatementTimer::~StatementTimer() {
-  if (!thread_.joinable()) return;
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    done_ = true;
-  }
-  cv_.notify_all();
-  thread_.join();
+void ClearPendingCancel(Firebird::IAttachment* attachment) {
+  if (attachment == nullptr) return;
+  // Disabling cancels drops a pending one; enabling them again leaves none set.
+  Firebird::IStatus* status = Master()->getStatus();
+  Firebird::CheckStatusWrapper wrapper(status);
+  attachment->cancelOperation(&wrapper, fb_cancel_disable);
+  wrapper.clearException();
+  attachment->cancelOperation(&wrapper, fb_cancel_enable);
+  status->dispose();
 }
 
-bool StatementTimer::fired() {
-  std::lock_guard<std::mutex> lock(mu_);
-  return fired_;
+StatementTimer::~StatementTimer() { Disarm(); }
+
+bool StatementTimer::Disarm() {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  return fired_;  // the thread has ended: nothing writes it any more
 }
 
 }  // namespace kalvo::fb

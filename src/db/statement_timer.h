@@ -20,17 +20,24 @@ void RequestCancelAll();
 // Whether RequestCancelAll has been called.
 bool CancelAllRequested();
 
+// Clears a cancel that is pending on `attachment` (sent while no statement ran), so that the
+// attachment's next operation does not fail with it. Never throws.
+void ClearPendingCancel(Firebird::IAttachment* attachment);
+
 class StatementTimer {
  public:
   // Arms the timer for `attachment`; a zero or negative `timeout` arms nothing.
   StatementTimer(Firebird::IAttachment* attachment, std::chrono::milliseconds timeout);
-  // Disarms it and waits for its thread: no cancel reaches the attachment afterwards.
+  // Disarms it (see Disarm).
   ~StatementTimer();
   StatementTimer(const StatementTimer&) = delete;
   StatementTimer& operator=(const StatementTimer&) = delete;
 
-  // Whether the deadline passed (or RequestCancelAll came) and the cancel was sent.
-  bool fired();
+  // Disarms the timer and waits for its thread, so no cancel reaches the attachment afterwards;
+  // then says whether the deadline passed (or RequestCancelAll came) and the cancel was sent. A
+  // cancel sent just as the statement ended stays pending on the attachment: the caller clears
+  // it (ClearPendingCancel). Later calls give the same answer.
+  bool Disarm();
 
  private:
   Firebird::IAttachment* attachment_;

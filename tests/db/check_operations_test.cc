@@ -129,6 +129,25 @@ TEST_F(CheckOperationsTest, AQueryThatRunsTooLongIsCancelledAndTheConnectionStay
   EXPECT_EQ(Scalar("select count(*) from vars"), "5");
 }
 
+TEST_F(CheckOperationsTest, ACancelAtTheEndOfACheckNeverFailsTheNextOne) {
+  // Checks that end right about when their limit passes: a cancel sent as one ends must not
+  // stay pending and fail the next, innocent check.
+  const std::string short_query =
+      "select count(*) from rdb$fields a, rdb$fields b where a.rdb$field_type = 7";
+  std::string message;
+  int innocent_failures = 0;
+  for (int i = 0; i < 400; ++i) {
+    db_.set_check_timeout(std::chrono::milliseconds(1 + i % 6));
+    db_.RunScalarCheck(short_query, &message);
+    db_.set_check_timeout(std::chrono::milliseconds(0));
+    if (!db_.RunScalarCheck("select 1 from rdb$database", &message)) {
+      ++innocent_failures;
+      ADD_FAILURE() << i << ": " << message;
+    }
+  }
+  EXPECT_EQ(innocent_failures, 0);
+}
+
 TEST_F(CheckOperationsTest, TextWithColonsIsNeverTakenForParameters) {
   std::string message;
   EXPECT_TRUE(db_.RunScalarCheck("select case when ':x' = ':' || 'x' then 1 end "

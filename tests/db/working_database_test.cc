@@ -9,6 +9,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include "common/config.h"
 #include "common/folders.h"
@@ -211,6 +214,44 @@ TEST(WorkingDatabaseCreation, ConnectErrorsAndDisconnectedOperations) {
   EXPECT_EQ(message.rfind("Query failed:DatabaseError : ", 0), 0u) << message;
   EXPECT_THROW(db.Query("select 1 from rdb$database"), DatabaseError);
   EXPECT_THROW(db.PrepareInserts(), DatabaseError);
+}
+
+// Runs kalvo_db_fill on a tmpfs of `megabytes` MiB mounted in a mount namespace of its own at a
+// folder of the private temp folder; its output, or nullopt when no namespace can be made here.
+std::optional<std::string> FillTinyDisk(int megabytes) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0) return std::nullopt;
+  const std::filesystem::path mount = FreshTestFolder() / "disk";
+  std::filesystem::create_directories(mount);
+  const std::filesystem::path out = mount.parent_path() / "fill.out";
+  const std::string helper = (std::filesystem::path(KALVO_BINARY_DIR) / "bin" / "kalvo_db_fill");
+  const std::string command = "unshare -rm sh -c 'mount -t tmpfs -o size=" +
+                              std::to_string(megabytes) +
+                              "m tmpfs \"$0\" && exec \"$1\" \"$0\"' \"" + mount.string() +
+                              "\" \"" + helper + "\" > \"" + out.string() + "\" 2>&1";
+  std::system(command.c_str());
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text;
+}
+
+// A disk without room: too little at the start refuses the database with a Croatian message; a
+// disk that fills up during the run gives the engine's error with a Croatian sentence before it.
+TEST(WorkingDatabaseDisk, AFullDiskGivesAClearMessage) {
+  std::optional<std::string> small = FillTinyDisk(16);
+  if (!small) GTEST_SKIP() << "no mount namespace for a tmpfs here";
+  EXPECT_EQ(small->rfind("refused Nema dovoljno mjesta na disku za privremenu bazu podataka u "
+                         "mapi ",
+                         0),
+            0u)
+      << *small;
+  EXPECT_NE(small->find(": slobodno 16 MiB, potrebno najmanje 32 MiB."), std::string::npos)
+      << *small;
+
+  std::optional<std::string> filled = FillTinyDisk(40);
+  ASSERT_TRUE(filled);
+  EXPECT_EQ(filled->rfind("error Nema dovoljno mjesta na disku za privremenu bazu podataka. ", 0),
+            0u)
+      << *filled;
 }
 
 TEST(WorkingDatabaseSettings, PasswordsComeFromTheConfiguration) {
