@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -123,31 +125,55 @@ bool EnoughFreeSpace(const std::filesystem::path& folder, std::string* message) 
   return true;
 }
 
-// The prepared empty database that new working databases are copied from: made by the first
-// creation (CREATE DATABASE and the schema take far longer than a copy); its name changes with
-// the schema.
-std::filesystem::path PreparedDatabasePath() {
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  auto add = [&hash](std::string_view text) {
-    for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  };
-  add(kCreateOptions);
-  for (const char* sql : kSchemaStatements) add(sql);
-  char name[40];
-  std::snprintf(name, sizeof(name), "kalvo-empty-%016llx.fdb",
-                static_cast<unsigned long long>(hash));
-  return TempFolder() / name;
+// The FNV-1a hash of `bytes` as 16 hexadecimal digits.
+std::string Fnv1a(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char text[17];
+  std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(hash));
+  return text;
 }
 
-// Copies the prepared empty database to `path` (which does not exist) and makes sure the engine
-// opens the copy. False when there is no prepared database or the copy cannot be opened (the
-// copy is removed then, and so is a prepared database the engine cannot read).
+// The bytes of the file at `path`; empty when it cannot be read.
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return in ? bytes.str() : std::string();
+}
+
+// The prepared empty database that new working databases are copied from: made by the first
+// creation (CREATE DATABASE and the schema take far longer than a copy); its name changes with
+// the schema. Beside it, "<name>.fnv" holds the hash of its bytes: a copy whose bytes differ
+// (someone attached and changed it: a check could, through an external data source) is never
+// used, so nothing a run did can reach a later run's database.
+std::filesystem::path PreparedDatabasePath() {
+  std::string schema = kCreateOptions;
+  for (const char* sql : kSchemaStatements) schema += sql;
+  return TempFolder() / ("kalvo-empty-" + Fnv1a(schema) + ".fdb");
+}
+
+std::filesystem::path HashFileOf(const std::filesystem::path& database) {
+  std::filesystem::path hash = database;
+  hash += ".fnv";
+  return hash;
+}
+
+// Copies the prepared empty database to `path` (which does not exist) and makes sure it is the
+// one prepared and that the engine opens the copy. False when there is no prepared database or
+// the copy is unusable (the copy is removed then, and so is a prepared database that was
+// changed or that the engine cannot read).
 bool CopyPreparedDatabase(const std::filesystem::path& path, const std::string& password) {
   std::error_code ec;
   const std::filesystem::path prepared = PreparedDatabasePath();
   if (!std::filesystem::exists(prepared, ec)) return false;
   if (!std::filesystem::copy_file(prepared, path, ec)) {
     std::filesystem::remove(path, ec);
+    return false;
+  }
+  if (Fnv1a(FileBytes(path)) != FileBytes(HashFileOf(prepared))) {
+    std::filesystem::remove(path, ec);
+    std::filesystem::remove(prepared, ec);
     return false;
   }
   try {
@@ -164,19 +190,26 @@ bool CopyPreparedDatabase(const std::filesystem::path& path, const std::string& 
   return false;
 }
 
-// Keeps a copy of the new, empty, detached database at `path` as the prepared database, put in
-// place in one step (parallel runs may copy it at the same time). Failures are ignored.
+// Keeps a copy of the new, empty, detached database at `path` as the prepared database with the
+// hash of its bytes, each put in place in one step (parallel runs may copy it at the same time).
+// Failures are ignored.
 void SavePreparedDatabase(const std::filesystem::path& path) {
   std::error_code ec;
   const std::filesystem::path prepared = PreparedDatabasePath();
   if (std::filesystem::exists(prepared, ec)) return;
-  std::filesystem::path temporary = prepared;
-  temporary += ".new" + std::to_string(getpid());
-  if (std::filesystem::copy_file(path, temporary, std::filesystem::copy_options::overwrite_existing,
+  const std::string suffix = ".new" + std::to_string(getpid());
+  std::filesystem::path copy = prepared;
+  copy += suffix;
+  std::filesystem::path hash = HashFileOf(prepared);
+  hash += suffix;
+  if (std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing,
                                  ec)) {
-    std::filesystem::rename(temporary, prepared, ec);
+    std::ofstream(hash, std::ios::binary | std::ios::trunc) << Fnv1a(FileBytes(copy));
+    std::filesystem::rename(hash, HashFileOf(prepared), ec);
+    if (!ec) std::filesystem::rename(copy, prepared, ec);
   }
-  if (ec) std::filesystem::remove(temporary, ec);
+  std::filesystem::remove(copy, ec);
+  std::filesystem::remove(hash, ec);
 }
 
 std::string Quote(const std::string& value) {

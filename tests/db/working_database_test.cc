@@ -216,6 +216,37 @@ TEST(WorkingDatabaseCreation, ConnectErrorsAndDisconnectedOperations) {
   EXPECT_THROW(db.PrepareInserts(), DatabaseError);
 }
 
+// New databases are copies of a prepared empty one; a prepared database someone changed (a check
+// can attach it through an external data source) is never copied, so no run reaches a later one.
+TEST(WorkingDatabaseCreation, AChangedPreparedDatabaseIsNeverCopied) {
+  WorkingDatabase db;
+  std::string message;
+  ASSERT_TRUE(db.CreateWorkingDatabase(FreshTestFolder() / "first.fdb", &message)) << message;
+  std::filesystem::path prepared;
+  for (const auto& entry : std::filesystem::directory_iterator(TempFolder())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("kalvo-empty-", 0) == 0 && entry.path().extension() == ".fdb") {
+      prepared = entry.path();
+    }
+  }
+  ASSERT_FALSE(prepared.empty());
+  db.Connect(prepared);
+  ASSERT_TRUE(db.ExecNonQuery("create or alter procedure GET_VAL (VAR_ID char(100)) returns "
+                              "(VAR_NUM numeric(18,4)) as begin VAR_NUM = 42; suspend; end",
+                              &message))
+      << message;
+  ASSERT_TRUE(db.ExecNonQuery("insert into vars (var_id, var_num) values ('X', 1)", &message));
+  db.Disconnect();
+
+  const std::filesystem::path next = FreshTestFolder() / "next.fdb";
+  ASSERT_TRUE(db.CreateWorkingDatabase(next, &message)) << message;
+  db.Connect(next);
+  EXPECT_EQ(db.Query("select var_num from get_val('X')").rows[0][0], std::nullopt);
+  EXPECT_EQ(db.Query("select count(*) from vars").rows[0][0], "0");
+  db.Disconnect();
+  EXPECT_TRUE(std::filesystem::exists(prepared));  // made again from the schema
+}
+
 // Runs kalvo_db_fill on a tmpfs of `megabytes` MiB mounted in a mount namespace of its own at a
 // folder of the private temp folder; its output, or nullopt when no namespace can be made here.
 std::optional<std::string> FillTinyDisk(int megabytes) {
