@@ -53,31 +53,27 @@ std::string FormatStatus(IStatus* status) {
   return text;
 }
 
-bool HasError(IStatus* status, long code) {
+namespace {
+
+// True when `status` holds an argument of `kind` with the value `code` in its error vector.
+bool HasArgument(IStatus* status, intptr_t kind, intptr_t code) {
   const intptr_t* vector = status->getErrors();
   for (std::size_t i = 0; vector[i] != isc_arg_end;) {
-    intptr_t kind = vector[i];
-    if (kind == isc_arg_gds && vector[i + 1] == code) return true;
+    if (vector[i] == kind && vector[i + 1] == code) return true;
     // isc_arg_cstring carries a length and a pointer; every other argument one value.
-    i += (kind == isc_arg_cstring) ? 3 : 2;
+    i += (vector[i] == isc_arg_cstring) ? 3 : 2;
   }
   return false;
 }
-
-namespace {
 
 // True when `status` carries the operating system's error `code`.
 bool HasSystemError(IStatus* status, intptr_t code) {
-  const intptr_t* vector = status->getErrors();
-  for (std::size_t i = 0; vector[i] != isc_arg_end;) {
-    intptr_t kind = vector[i];
-    if (kind == isc_arg_unix && vector[i + 1] == code) return true;
-    i += (kind == isc_arg_cstring) ? 3 : 2;
-  }
-  return false;
+  return HasArgument(status, isc_arg_unix, code);
 }
 
 }  // namespace
+
+bool HasError(IStatus* status, long code) { return HasArgument(status, isc_arg_gds, code); }
 
 std::string ErrorText(IStatus* status) {
   const std::string text = FormatStatus(status);
