@@ -21,6 +21,7 @@
 #include <string>
 
 #include "common/folders.h"
+#include "db/engine_environment.h"
 #include "db/working_database.h"
 
 namespace kalvo {
@@ -102,8 +103,11 @@ int Workload(const std::string& path, int positions, int checks) {
   start = std::chrono::steady_clock::now();
   double cpu_start = ProcessCpuMilliseconds();
   int failed = 0;
-  for (int k = 0; k < checks; ++k) {
-    if (!db.RunScalarCheck(Check(k, positions), &message)) ++failed;
+  {
+    WorkingDatabase::ReadSession reading(db);  // as the run's check phase reads
+    for (int k = 0; k < checks; ++k) {
+      if (!db.RunScalarCheck(Check(k, positions), &message)) ++failed;
+    }
   }
   double check_ms = MillisecondsSince(start);
   double check_cpu_ms = ProcessCpuMilliseconds() - cpu_start;
@@ -192,6 +196,7 @@ BENCHMARK(BM_InsertPositionInBatch);
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   try {
+    kalvo::PrepareDatabaseEngine();
     if (mode == "--create" && argc == 3) {
       kalvo::WorkingDatabase db;
       std::string message;

@@ -15,8 +15,8 @@
 
 namespace kalvo::fb {
 
-// The engine's master interface. The first call points FIREBIRD_LOCK at a private folder under
-// TempFolder() (unless the user has set it) before the client library is touched.
+// The engine's master interface. The first call makes sure PrepareDatabaseEngine has run before
+// the client library is touched.
 Firebird::IMaster* Master();
 
 // The engine's status text (all its lines, joined by "\n").
@@ -24,6 +24,10 @@ std::string FormatStatus(Firebird::IStatus* status);
 
 // True when `status` holds the error code `code` anywhere in its error vector.
 bool HasError(Firebird::IStatus* status, long code);
+
+// The text of a DatabaseError for `status`: the engine's text, with a Croatian sentence before
+// it when the engine could not read or write a file (a full disk above all).
+std::string ErrorText(Firebird::IStatus* status);
 
 // While it lives, the calling thread reads file names as UTF-8 when the program runs in the
 // plain C locale (the engine converts file names from the locale's character set, and the C
@@ -60,7 +64,7 @@ auto Guard(Body&& body) -> decltype(body()) {
   try {
     return body();
   } catch (const Firebird::FbException& e) {
-    throw DatabaseError(FormatStatus(e.getStatus()));
+    throw DatabaseError(ErrorText(e.getStatus()));
   }
 }
 

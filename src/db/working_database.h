@@ -59,8 +59,8 @@ class WorkingDatabase {
  public:
   struct Impl;  // internal
 
-  // Points the engine's lock folder (FIREBIRD_LOCK) at TempFolder()/firebird-lock unless the
-  // environment names one; throws IoError when that folder cannot be made private.
+  // Makes sure PrepareDatabaseEngine has run (db/engine_environment.h); throws IoError when it
+  // fails.
   explicit WorkingDatabase(DatabaseCredentials credentials = {});
   ~WorkingDatabase();  // Disconnects.
 
@@ -69,8 +69,11 @@ class WorkingDatabase {
 
   // Creates a fresh database at `path` with the schema (tables VARS, ALL_VARS, procedures GET_VAL,
   // GET_VAL_BY_GROUP_ID, two indexes). Disconnects this connection first and leaves it
-  // disconnected. An old file is removed only when no one holds it; otherwise `message` =
-  // "Greška - brisanje stare baze." and nothing is created. A failing CREATE DATABASE gives
+  // disconnected. When the disk of `path` (or of the engine's lock folder) has less than 32 MiB
+  // free, `message` says so in Croatian and nothing is created. An old file is removed only when
+  // no one holds it; otherwise `message` = "Greška - brisanje stare baze." and nothing is created.
+  // The first creation keeps an empty copy in TempFolder() that later creations copy instead of
+  // running the schema again. A failing CREATE DATABASE gives
   // `message` = "Greška:DatabaseError : " + the engine's text. Returns true (message empty) on
   // success. A failing schema statement is not turned into a message: it throws DatabaseError.
   bool CreateWorkingDatabase(const std::filesystem::path& path, std::string* message);
@@ -139,6 +142,21 @@ class WorkingDatabase {
   // commas finds only its first position. Throws DatabaseError.
   enum class PositionTable { kVars, kAllVars };
   QueryResult SelectPositions(PositionTable table, const std::string& var_list);
+
+  // While it lives, the reading operations (the checks, Query, SelectPositions) outside an
+  // InsertBatch transaction share one read-only transaction instead of starting one each, as a
+  // run's check phase does; a failing statement ends that transaction and the next read starts
+  // another. One at a time per database; it must go before the database does.
+  class ReadSession {
+   public:
+    explicit ReadSession(WorkingDatabase& database);
+    ~ReadSession();  // ends the shared transaction
+    ReadSession(const ReadSession&) = delete;
+    ReadSession& operator=(const ReadSession&) = delete;
+
+   private:
+    WorkingDatabase& database_;
+  };
 
   // Prepares the run's two insert statements on this connection. The batch must be destroyed
   // before this object; after Disconnect its calls throw DatabaseError.

@@ -116,9 +116,14 @@ bool ScanDate(std::string_view s, std::size_t& pos, const ConversionSettings& cs
     }
   }
   if (year_digits <= 2) {
-    const int base = CurrentYear() - cs.two_digit_year_century_window;
-    year += base / 100 * 100;
-    if (cs.two_digit_year_century_window > 0 && year < base) year += 100;
+    // A two-digit year lies in the hundred years that end `window` years after this one.
+    const std::int64_t window = cs.two_digit_year_century_window;
+    if (window < 0 || window > kMaxCenturyWindow) return false;
+    const std::int64_t base = CurrentYear() - window;
+    std::int64_t full = year + base / 100 * 100;
+    if (window > 0 && full < base) full += 100;
+    if (full < 1 || full > 9999) return false;
+    year = static_cast<int>(full);
   }
   SkipBlanks(s, pos);
   return EncodeDate(year, month, day, days);

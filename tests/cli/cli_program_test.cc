@@ -202,5 +202,83 @@ TEST(CliProgramTest, InterruptEndsTheRunWithoutAReportAndWithoutAnOffice) {
   EXPECT_FALSE(ProcessRunningWith(std::getenv("KALVO_TEMP")));
 }
 
+// Whether a kalvo-cli run's own database file is left in the private temp folder.
+bool RunDatabaseLeft() {
+  for (const auto& entry : fs::directory_iterator(std::getenv("KALVO_TEMP"))) {
+    if (entry.path().filename().string().rfind("kalvo-run-", 0) == 0) return true;
+  }
+  return false;
+}
+
+// Runs of one user at the same time each work in a database of their own and all finish with
+// their own report (once all but one stopped at "Greška - brisanje stare baze.").
+TEST(CliProgramTest, ParallelRunsAllFinishCorrectly) {
+  const fs::path root = Root() / "parallel";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
+  constexpr int kRuns = 3;
+  std::vector<std::thread> threads;
+  std::vector<Result> results(kRuns);
+  for (int i = 0; i < kRuns; ++i) {
+    const fs::path out = root / ("run" + std::to_string(i));
+    fs::create_directories(out);
+    threads.emplace_back([&results, i, out, &root] {
+      results[i] = RunCli("run --type T --period 4 --year 2025 --institution 12345 --fin '" +
+                              testing::DemoWorkbook("PELORIN-FIN").string() + "' --dod '" +
+                              testing::DemoWorkbook("PELORIN-DOD").string() + "' --out '" +
+                              (out / "T-PELORIN.xml").string() + "' --settings '" +
+                              testing::DemoPackage().string() + "'",
+                          out / "run.err", root / "kalvo.ini");
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::string first_report;
+  for (int i = 0; i < kRuns; ++i) {
+    const fs::path out = root / ("run" + std::to_string(i));
+    EXPECT_EQ(results[i].status, 0) << results[i].out << ReadFileBytes(out / "run.err");
+    EXPECT_NE(results[i].out.find("Izvještaj je ispravan!"), std::string::npos) << i;
+    EXPECT_EQ(results[i].out.find("brisanje stare baze"), std::string::npos) << i;
+    ASSERT_TRUE(fs::exists(out / "T-PELORIN.xml")) << i;
+    const std::string report = ReadFileBytes(out / "T-PELORIN.xml");
+    if (i == 0) first_report = report;
+    EXPECT_EQ(report, first_report) << i;
+  }
+  EXPECT_FALSE(RunDatabaseLeft());
+}
+
+// A private temp folder without room ends the run with a clear message and exit status 2,
+// before the engine could fail inside its files (it once died with SIGBUS). The folder is a
+// tiny tmpfs in a mount namespace of the test's own.
+TEST(CliProgramTest, ATempFolderWithoutRoomEndsTheRunWithAClearMessage) {
+  const fs::path root = Root() / "full";
+  fs::remove_all(root);
+  fs::create_directories(root / "tmpfs");
+  fs::create_directories(root / "out");
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no mount namespace for a tmpfs here";
+  }
+  const std::string cli = (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-cli").string();
+  const std::string command =
+      "unshare -rm sh -c 'mount -t tmpfs -o size=8m tmpfs \"$0\" && mkdir -m 700 \"$0/t\" && "
+      "KALVO_TEMP=\"$0/t\" exec \"$@\"' '" + (root / "tmpfs").string() + "' '" + cli +
+      "' run --type T --period 4 --year 2025 --institution 12345 --fin '" +
+      testing::DemoWorkbook("PELORIN-FIN").string() + "' --dod '" +
+      testing::DemoWorkbook("PELORIN-DOD").string() + "' --out '" +
+      (root / "out" / "T-PELORIN.xml").string() + "' --settings '" +
+      testing::DemoPackage().string() + "' > '" + (root / "run.out").string() + "' 2> '" +
+      (root / "run.err").string() + "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2) << ReadFileBytes(root / "run.err");
+  const std::string out = ReadFileBytes(root / "run.out");
+  EXPECT_NE(out.find("Greška kod kreiranja privremene baze podataka!\n"
+                     "Nema dovoljno mjesta na disku za privremenu bazu podataka u mapi "),
+            std::string::npos)
+      << out << ReadFileBytes(root / "run.err");
+  EXPECT_NE(out.find("potrebno najmanje 32 MiB."), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(root / "out" / "T-PELORIN.xml"));
+}
+
 }  // namespace
 }  // namespace kalvo

@@ -22,7 +22,8 @@ std::string ColoredLog(const RunLog& log);
 // ColoredLog without the colour markers.
 std::string StripColors(const std::string& colored);
 
-// Replaces the run's variable parts: `root` -> "<ROOT>", the working database path -> "<DB>",
+// Replaces the run's variable parts: `root` -> "<ROOT>", the working database path (the shared
+// one or a kalvo-cli run's own) -> "<DB>",
 // the log folder's time stamp yyyymmdd-hhnnss -> "<STAMP>".
 std::string Mask(std::string text, const std::filesystem::path& root);
 

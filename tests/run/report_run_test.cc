@@ -432,6 +432,32 @@ TEST_F(ReportRunTest, LineCheckRowsOutsideTheSheetOrBeyondTheLimitMarkNothing) {
   EXPECT_EQ(count, 1000u);
 }
 
+// A failed scalar check naming a line-item position (template row 0, no cell of its own) lists
+// it like any other, but neither selects, colours nor comments a cell for it; its ordinary
+// positions are marked as usual and the run goes on.
+TEST_F(ReportRunTest, AScalarCheckNamingALineItemPositionMarksOnlyCellsOfTheirOwn) {
+  FillTable(run_->settings().kbmChecks,
+            {"gt", "check_type", "sql_text", "var_list", "formula", "descr"},
+            {{"", "", "select 0 from rdb$database",
+              "IzlozenostPoOsnoviFinancijskogLeasingaEUR,Iznos", "F + Iznos", "K-S zbroj"},
+             {"", "", "select 0 from rdb$database", "Broj", "Broj", "K-T sljedeća"}});
+  RunOutcome o = run_->RunReport(Request("T"));
+  ASSERT_EQ(o.end, RunEnd::kIncorrect) << ::testing::PrintToString(Log());
+  EXPECT_EQ(o.counters.CheckErrors, 2);
+  EXPECT_EQ(o.counters.SystemErrors, 0);
+  EXPECT_TRUE(HasLine("K-S zbroj"));
+  EXPECT_TRUE(HasLine("\tIzlozenostPoOsnoviFinancijskogLeasingaEUR [DOD] [12. VI] Financijski "
+                      "leasing "))
+      << ::testing::PrintToString(Log());
+  EXPECT_EQ(fin_->ColorAt(2, 2, 2), kErrorColorIndex);  // Iznos, its own cell
+  EXPECT_EQ(fin_->ColorAt(2, 3, 2), kErrorColorIndex);  // Broj: the next check ran too
+  for (int row = 1; row <= 5; ++row) {
+    EXPECT_FALSE(dod_->ColorAt(2, row, 3).has_value()) << row;
+    EXPECT_FALSE(dod_->CommentAt(2, row, 3).has_value()) << row;
+  }
+  EXPECT_TRUE(fin_->CommentAt(2, 2, 2).has_value());
+}
+
 TEST_F(ReportRunTest, OutputFolderMessagesNameTheFolderAndTheFile) {
   fs::create_directories(root_ / "out" / "R.xml$");
   run_->RunReport(Request("T"));

@@ -15,6 +15,8 @@
 #include "common/config.h"
 #include "common/folders.h"
 #include "common/number_format.h"
+#include "db/engine_environment.h"
+#include "db/run_database.h"
 #include "db/working_database.h"
 #include "run/report_run.h"
 #include "sheets/libre_office.h"
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
   }
 
   try {
+    PrepareDatabaseEngine();  // sets the engine's environment before any thread starts
+    const RunDatabaseFile run_database;  // this run's own working database, removed at its end
     const std::filesystem::path program_folder = ProgramFolder();
     Config config = LoadConfig(program_folder);
 
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
     request.package_key = PackageKey(config);
     request.number_format = NumberFormatFromConfig(config);
     request.check_timeout = CheckTimeoutFromConfig(config);
+    request.database_path = run_database.path();
 
     OfficeOptions office_options;
     office_options.number_format = request.number_format;

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <exception>
 #include <filesystem>
+#include <string>
 
 #include "app/gui/main_window.h"
 #include "app/gui/report_backend.h"
@@ -12,6 +13,7 @@
 #include "common/config.h"
 #include "common/folders.h"
 #include "common/number_format.h"
+#include "db/engine_environment.h"
 
 namespace {
 
@@ -36,6 +38,14 @@ class KalvoApplication : public QApplication {
 
 int main(int argc, char** argv) {
   using namespace kalvo;
+  // The engine's environment is set before anything starts a thread; a failure is shown once the
+  // application can show it, and the first run reports it again.
+  std::string engine_error;
+  try {
+    PrepareDatabaseEngine();
+  } catch (const std::exception& e) {
+    engine_error = e.what();
+  }
   KalvoApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kalvo"));
 
@@ -48,6 +58,10 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     // The window opens all the same; a run reports the same error when it needs the folder.
     QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(e.what()));
+  }
+  if (!engine_error.empty()) {
+    QMessageBox::critical(nullptr, QApplication::applicationName(),
+                          QString::fromStdString(engine_error));
   }
   startup.config = LoadConfig(startup.program_folder);
   try {
