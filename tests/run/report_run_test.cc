@@ -530,5 +530,56 @@ TEST_F(ReportRunTest, SchemaErrorsAreListedWithTheirLines) {
   EXPECT_FALSE(HasLine("Podaci koje treba provjeriti su u Excelu označeni crvenom bojom!"));
 }
 
+// A line-item block filled to its end: its first and last rows are read, the row after it is not
+// (VI: 50 rows from header row + 2, used when columns 3..6 hold something; KR: 100 rows from
+// header row + 4, used when column 2 holds something).
+TEST_F(ReportRunTest, LineItemBlocksReadTheirFirstAndLastRowButNotTheNext) {
+  struct BlockCase {
+    const char* name;
+    int sheet;
+    int first_row;
+    int rows;
+    int name_column;
+    std::function<std::string(const std::string&, const std::string&)> copy;
+  };
+  const BlockCase cases[] = {
+      {"VI", 2, 3, 50, 1,
+       [](const std::string& n, const std::string& a) {
+         return "<VI><O>" + n + "</O><F>" + a + "</F></VI>";
+       }},
+      {"KR", 3, 5, 100, 2,
+       [](const std::string& n, const std::string& a) {
+         return "<KR><N>" + n + "</N><I>" + a + "</I></KR>";
+       }},
+  };
+  struct RowCase {
+    const char* amount;
+    bool read;
+  };
+  auto rows_of = [](const BlockCase& b) {
+    const int last = b.first_row + b.rows - 1;
+    return std::vector<std::pair<int, RowCase>>{{b.first_row, {"11", true}},
+                                                {last, {"22", true}},
+                                                {last + 1, {"33", false}}};
+  };
+  for (const BlockCase& b : cases) {
+    for (const auto& [row, r] : rows_of(b)) {
+      dod_->SetText(b.sheet, row, b.name_column, "R" + std::to_string(row));
+      dod_->SetText(b.sheet, row, 3, std::string(r.amount) + ",00");
+    }
+  }
+  RunOutcome o = run_->RunReport(Request("T"));
+  ASSERT_NE(o.end, RunEnd::kFailed) << ::testing::PrintToString(Log());
+  const std::string report = ReadFileBytes(root_ / "out" / "R.xml");
+  for (const BlockCase& b : cases) {
+    for (const auto& [row, r] : rows_of(b)) {
+      SCOPED_TRACE(std::string(b.name) + " row " + std::to_string(row));
+      const std::string name = "R" + std::to_string(row);
+      EXPECT_EQ(report.find(b.copy(name, r.amount)) != std::string::npos, r.read) << report;
+      EXPECT_EQ(report.find(name + "<") != std::string::npos, r.read);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kalvo
