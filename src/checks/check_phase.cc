@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "checks/cell_marks.h"
 #include "common/log_color.h"
 #include "common/run_output.h"
 #include "db/working_database.h"
+#include "marks/cell_marks.h"
 #include "settings/settings_tables.h"
 #include "sheets/spreadsheet.h"
 #include "text/comma_text.h"

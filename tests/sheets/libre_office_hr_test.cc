@@ -7,8 +7,8 @@
 #include <iterator>
 #include <thread>
 
-#include "checks/cell_marks.h"
 #include "common/errors.h"
+#include "marks/cell_marks.h"
 #include "sheets/lo_test_env.h"
 
 namespace kalvo {

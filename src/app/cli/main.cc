@@ -15,8 +15,8 @@
 #include "common/config.h"
 #include "common/folders.h"
 #include "common/number_format.h"
-#include "db/working_database.h"
 #include "run/report_run.h"
+#include "run/run_config.h"
 #include "sheets/libre_office.h"
 
 namespace {
@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         parsed->settings ? std::filesystem::path(*parsed->settings) : program_folder / "kalvo.xmb";
     request.package_key = PackageKey(config);
     request.number_format = NumberFormatFromConfig(config);
-    request.check_timeout = CheckTimeoutFromConfig(config);
+    const RunDatabaseConfig database = ReadRunDatabaseConfig(config);
+    request.check_timeout = database.check_timeout;
 
     OfficeOptions office_options;
     office_options.number_format = request.number_format;
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
                  copies);
     RunOutcome outcome;
     {
-      ReportRun run(view, DatabaseCredentialsFromConfig(config));
+      ReportRun run(view, database.credentials);
       outcome = run.RunReport(request);
       view.Finish();
     }

@@ -1,4 +1,4 @@
-#include "checks/cell_marks.h"
+#include "marks/cell_marks.h"
 
 #include "common/errors.h"
 #include "text/trim.h"

@@ -1,7 +1,7 @@
 // The cell-mark list: the workbook cells that carry an error in a run, one note text per cell, and
 // the step that writes the notes as the cells' comments in the open workbooks.
-#ifndef KALVO_CHECKS_CELL_MARKS_H_
-#define KALVO_CHECKS_CELL_MARKS_H_
+#ifndef KALVO_MARKS_CELL_MARKS_H_
+#define KALVO_MARKS_CELL_MARKS_H_
 
 #include <cstdint>
 #include <functional>
@@ -75,4 +75,4 @@ int WriteCellComments(const std::vector<TVarsValues>& marks, Spreadsheet& fin, S
 
 }  // namespace kalvo
 
-#endif  // KALVO_CHECKS_CELL_MARKS_H_
+#endif  // KALVO_MARKS_CELL_MARKS_H_
