@@ -23,12 +23,6 @@ constexpr int kLastSheetRow = 1048576;
 // blocks have at most 100 rows, and a runaway query must not keep the run colouring cells.
 constexpr std::size_t kMostLineRows = 1000;
 
-std::string TrimRight(const std::string& text) {
-  std::size_t e = text.size();
-  while (e > 0 && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return text.substr(0, e);
-}
-
 // A position of a var_list, from its template.mem row.
 struct Position {
   std::string item;
@@ -124,7 +118,7 @@ std::string DescribeCheckPositions(CheckContext& context, const std::string& var
     }
     text += "\r\n";
   }
-  return TrimRight(text);
+  return std::string(TrimTrailingBlanks(text));
 }
 
 std::string ListPositionTexts(CheckContext& context, const std::string& var_list) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/folders.h"
+#include "text/trim.h"
 
 namespace kalvo::fb {
 
@@ -24,12 +25,6 @@ void SetLockFolder() {
   std::filesystem::path lock = TempFolder() / "firebird-lock";
   EnsurePrivateFolder(lock);
   setenv("FIREBIRD_LOCK", lock.c_str(), 1);
-}
-
-std::string TrimTrailingBlanks(std::string text) {
-  std::size_t end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
-  return text;
 }
 
 // "2469.5000" -> "2469.5", "1.0000" -> "1".
@@ -214,7 +209,8 @@ std::optional<std::string> TextRows::Value(ThrowStatusWrapper* status, unsigned 
   switch (column.kind) {
     case Kind::kChar: {
       unsigned length = metadata_->getLength(status, i);
-      return TrimTrailingBlanks(std::string(reinterpret_cast<const char*>(data), length));
+      return std::string(
+          TrimTrailingSpaces(std::string_view(reinterpret_cast<const char*>(data), length)));
     }
     case Kind::kDouble: {
       double value = 0;

@@ -41,7 +41,9 @@ DatabaseCredentials DatabaseCredentialsFromConfig(const Config& config);
 // WorkingDatabase::kDefaultCheckTimeout when the setting is missing or not a number.
 std::chrono::milliseconds CheckTimeoutFromConfig(const Config& config);
 
-// TempFolder() + "kalvo.fdb": where the run keeps its working database.
+// `temp_folder` + "kalvo.fdb": where the run keeps its working database.
+std::filesystem::path WorkingDatabasePath(const std::filesystem::path& temp_folder);
+// The same in TempFolder().
 std::filesystem::path WorkingDatabasePath();
 
 // The result of Query: column names (aliases) and every row as text.

@@ -47,12 +47,6 @@ std::optional<BoxSize> CommentBoxSize(BoxSize fitted) {
   return sized;
 }
 
-namespace {
-
-// Blanks and control characters (bytes up to 0x20) removed from both ends.
-
-}  // namespace
-
 int WriteCellComments(const std::vector<TVarsValues>& marks, Spreadsheet& fin, Spreadsheet& dod,
                       const std::function<void(const std::string&)>& show_status) {
   int written = 0;

@@ -14,6 +14,7 @@
 #include "settings/settings_tables.h"
 #include "sheets/spreadsheet.h"
 #include "text/comma_text.h"
+#include "text/replace_all.h"
 #include "values/validate_value.h"
 
 namespace kalvo {

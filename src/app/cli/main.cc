@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,21 +13,11 @@
 #include "app/cli/interrupt.h"
 #include "common/config.h"
 #include "common/folders.h"
+#include "common/local_time.h"
 #include "common/number_format.h"
 #include "run/report_run.h"
 #include "run/run_config.h"
 #include "sheets/libre_office.h"
-
-namespace {
-
-int CurrentYear() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace kalvo;
