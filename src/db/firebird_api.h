@@ -30,6 +30,7 @@ bool HasError(Firebird::IStatus* status, long code);
 // locale has no letters beyond ASCII). Any other locale is left as it is.
 class FileNameLocale {
  public:
+  // Switches the locale as above; the destructor restores the old one.
   FileNameLocale();
   ~FileNameLocale();
   FileNameLocale(const FileNameLocale&) = delete;
@@ -43,6 +44,7 @@ class FileNameLocale {
 // A status wrapper that throws Firebird::FbException; disposes its status when it goes.
 class Status {
  public:
+  // A fresh status of the engine's master interface.
   Status();
   ~Status();
   Status(const Status&) = delete;

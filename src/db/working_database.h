@@ -23,8 +23,9 @@ namespace kalvo {
 class Config;
 class InsertBatch;
 
-// The two passwords of the working database. The embedded engine does not check them, but they
-// are settings, never built into code, and never written to a log.
+// The two passwords of the working database, from the configuration and never written to a log.
+// The embedded engine does not check them; "masterkey" is the engine's usual default, used when
+// the configuration names none.
 struct DatabaseCredentials {
   // Used to create the database and for the short-lived schema connection
   // (setting "DatabaseAdminPassword").
