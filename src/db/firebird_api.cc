@@ -115,11 +115,11 @@ ITransaction* StartTransaction(ThrowStatusWrapper* status, IAttachment* attachme
                    : attachment->startTransaction(status, sizeof(kWrite), kWrite);
 }
 
-void Release(IReferenceCounted* object) {
+void Release(IReferenceCounted* object) noexcept {
   if (object != nullptr) object->release();
 }
 
-void RollbackQuietly(ITransaction*& transaction) {
+void RollbackQuietly(ITransaction*& transaction) noexcept {
   if (transaction == nullptr) return;
   CheckStatusWrapper status(Master()->getStatus());
   transaction->rollback(&status);
@@ -128,7 +128,7 @@ void RollbackQuietly(ITransaction*& transaction) {
   transaction = nullptr;
 }
 
-void DetachQuietly(IAttachment*& attachment) {
+void DetachQuietly(IAttachment*& attachment) noexcept {
   if (attachment == nullptr) return;
   CheckStatusWrapper status(Master()->getStatus());
   attachment->detach(&status);

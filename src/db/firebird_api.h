@@ -79,11 +79,11 @@ Firebird::ITransaction* StartTransaction(Firebird::ThrowStatusWrapper* status,
                                          bool read_only = false);
 
 // Releases interfaces without throwing.
-void Release(Firebird::IReferenceCounted* object);
-// Rolls back and releases; never throws.
-void RollbackQuietly(Firebird::ITransaction*& transaction);
-// Detaches (or at least releases); never throws.
-void DetachQuietly(Firebird::IAttachment*& attachment);
+void Release(Firebird::IReferenceCounted* object) noexcept;
+// Rolls back and releases.
+void RollbackQuietly(Firebird::ITransaction*& transaction) noexcept;
+// Detaches (or at least releases).
+void DetachQuietly(Firebird::IAttachment*& attachment) noexcept;
 
 // Reads the rows of a prepared statement as text (the reading rules of WorkingDatabase).
 class TextRows {

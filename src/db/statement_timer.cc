@@ -14,7 +14,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 }  // namespace
 
-void RequestCancelAll() { g_cancel_all.store(true); }
+void RequestCancelAll() noexcept { g_cancel_all.store(true); }
 
 bool CancelAllRequested() { return g_cancel_all.load(); }
 

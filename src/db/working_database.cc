@@ -110,7 +110,7 @@ DatabaseCredentials DatabaseCredentialsFromConfig(const Config& config) {
   return credentials;
 }
 
-void WorkingDatabase::CancelAllChecks() { fb::RequestCancelAll(); }
+void WorkingDatabase::CancelAllChecks() noexcept { fb::RequestCancelAll(); }
 
 std::chrono::milliseconds CheckTimeoutFromConfig(const Config& config) {
   const std::string text = config.Get("CheckTimeoutSeconds");
@@ -139,7 +139,7 @@ WorkingDatabase::~WorkingDatabase() {
 
 bool WorkingDatabase::connected() const { return impl_->attachment != nullptr; }
 
-void WorkingDatabase::Disconnect() {
+void WorkingDatabase::Disconnect() noexcept {
   for (InsertBatch::Impl* batch : impl_->batches) batch->ReleaseStatements();
   fb::RollbackQuietly(impl_->batch_transaction);
   fb::DetachQuietly(impl_->attachment);

@@ -55,7 +55,7 @@ class CellMarks {
 // selected one after another from sheet 1 until one has that name, so every sheet before it is
 // selected too. Returns false when no sheet has the name. Errors of the spreadsheet (a hidden or
 // protected sheet on the way) are not caught: the SpreadsheetError propagates.
-bool ActivateSheet(Spreadsheet& instance, const std::string& name);
+[[nodiscard]] bool ActivateSheet(Spreadsheet& instance, const std::string& name);
 
 // The size a comment box gets after it has been fitted to its text (`fitted`, in points): a box
 // wider than 300 becomes 200 wide and (width x height) / 200 x 1.1 high, at most 400;

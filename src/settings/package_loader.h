@@ -40,8 +40,9 @@ struct PackageLoadResult {
 // Loads the package at `package` (enciphered with `key`) into `tables` unless already loaded. A
 // package that cannot be read or deciphered is a failed result; an error in a settings table
 // clears the tables and propagates. Status texts and order: docs/CONTRACTS.md.
-PackageLoadResult LoadSettingsPackage(std::string_view key, const std::filesystem::path& package,
-                                      SettingsTables& tables, LoadObserver& observer);
+[[nodiscard]] PackageLoadResult LoadSettingsPackage(std::string_view key,
+                                                    const std::filesystem::path& package,
+                                                    SettingsTables& tables, LoadObserver& observer);
 
 // Unpacks the archive `archive` (the bytes of a container row) and loads its member packet into
 // the loader's table, replacing what it held. Errors (PacketError for a bad archive, the loader's

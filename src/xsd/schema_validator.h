@@ -13,8 +13,9 @@ namespace kalvo {
 // Validates `report` (its bytes as saved) against the schema in `schema_path`; returns the number
 // of errors (0: valid) and appends two lines per error ("Line:\t" + number, the reason) to
 // `error_lines`. A schema that cannot be loaded counts as one error. Details: docs/CONTRACTS.md.
-int ValidateAgainstSchema(std::string_view report, const std::filesystem::path& schema_path,
-                          std::vector<std::string>& error_lines);
+[[nodiscard]] int ValidateAgainstSchema(std::string_view report,
+                                        const std::filesystem::path& schema_path,
+                                        std::vector<std::string>& error_lines);
 
 }  // namespace kalvo
 

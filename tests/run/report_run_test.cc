@@ -432,7 +432,7 @@ TEST_F(ReportRunTest, LineCheckRowsOutsideTheSheetOrBeyondTheLimitMarkNothing) {
 
 TEST_F(ReportRunTest, OutputFolderMessagesNameTheFolderAndTheFile) {
   fs::create_directories(root_ / "out" / "R.xml$");
-  run_->RunReport(Request("T"));
+  EXPECT_EQ(run_->RunReport(Request("T")).end, RunEnd::kStopped);
   EXPECT_EQ(Log(), (std::vector<std::string>{
                        "Greška kod kreiranja datoteke:" + (root_ / "out" / "R.xml").string(),
                        "Provjerite prava pristupa s administratorom!"}));
@@ -579,6 +579,21 @@ TEST_F(ReportRunTest, LineItemBlocksReadTheirFirstAndLastRowButNotTheNext) {
       EXPECT_EQ(report.find(name + "<") != std::string::npos, r.read);
     }
   }
+}
+
+// A view that fails while the failure is being reported neither escapes the run nor cuts its
+// clean-up short: the run still ends as failed, with the controls back and the error reported.
+TEST_F(ReportRunTest, FailingViewDuringAFailureStaysInsideTheRun) {
+  fin_->SetText(2, 2, 2, "-5");    // check K-1 fails and colours FIN's cell...
+  fin_->FailOn("ColorSelection");  // ...which fails after the report was saved
+  view_.fail_showing = true;
+  RunRequest r = Request("T");
+  RunOutcome o = run_->RunReport(r);
+  EXPECT_EQ(o.end, RunEnd::kFailed);
+  EXPECT_TRUE(view_.enabled);
+  ASSERT_EQ(view_.errors.size(), 1u);
+  EXPECT_NE(view_.errors[0].find("ColorSelection"), std::string::npos) << view_.errors[0];
+  EXPECT_FALSE(fs::exists(r.output_path));
 }
 
 }  // namespace
