@@ -84,8 +84,10 @@ int Workload(const std::string& path, int positions, int checks) {
   WorkingDatabase db;
   db.Connect(path);
   std::string message;
-  db.ExecNonQuery("delete from vars", &message);
-  db.ExecNonQuery("delete from all_vars", &message);
+  if (!db.ExecNonQuery("delete from vars", &message) ||
+      !db.ExecNonQuery("delete from all_vars", &message)) {
+    throw DatabaseError(message);
+  }
   double open_ms = MillisecondsSince(start);
   start = std::chrono::steady_clock::now();
   auto inserts = db.PrepareInserts();
@@ -157,7 +159,7 @@ WorkingDatabase& SharedDatabase() {
     auto inserts = d->PrepareInserts();
     inserts->Begin();
     for (int i = 1; i <= 5000; ++i) {
-      inserts->InsertVar(Var(i));
+      if (!inserts->InsertVar(Var(i))) throw DatabaseError("insert failed");
       inserts->InsertAllVar(AllVar(i));
     }
     inserts->Commit();
@@ -182,7 +184,7 @@ void BM_InsertPositionInBatch(benchmark::State& state) {
   inserts->Begin();
   int i = 0;
   for (auto _ : state) {
-    inserts->InsertVar(Var(10000 + i % 1000));
+    if (!inserts->InsertVar(Var(10000 + i % 1000))) throw DatabaseError("insert failed");
     inserts->InsertAllVar(AllVar(10000 + i % 1000));
     ++i;
   }

@@ -191,8 +191,8 @@ int Main(int argc, char** argv) {
   // storing every cell read (ALL_VARS) and every number (VARS) in one transaction.
   const auto t3 = Clock::now();
   std::string ignored;
-  database.ExecNonQuery("delete from vars", &ignored);
-  database.ExecNonQuery("delete from all_vars", &ignored);
+  static_cast<void>(database.ExecNonQuery("delete from vars", &ignored));
+  static_cast<void>(database.ExecNonQuery("delete from all_vars", &ignored));
   int stored_numbers = 0;
   {
     std::unique_ptr<InsertBatch> inserts = database.PrepareInserts();

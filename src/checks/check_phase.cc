@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "checks/cell_marks.h"
 #include "common/log_color.h"
 #include "common/run_output.h"
 #include "db/working_database.h"
+#include "marks/cell_marks.h"
 #include "settings/settings_tables.h"
 #include "sheets/spreadsheet.h"
 #include "text/comma_text.h"
@@ -26,12 +26,6 @@ constexpr std::size_t kMostLineRows = 1000;
 // Whether `row` names a row of a sheet. A line-item position's own template row is 0: it has no
 // cell of its own (its cells are in the line-item block's rows).
 bool OnASheetRow(long long row) { return row >= 1 && row <= kLastSheetRow; }
-
-std::string TrimRight(const std::string& text) {
-  std::size_t e = text.size();
-  while (e > 0 && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return text.substr(0, e);
-}
 
 // A position of a var_list, from its template.mem row.
 struct Position {
@@ -131,7 +125,7 @@ std::string DescribeCheckPositions(CheckContext& context, const std::string& var
     }
     text += "\r\n";
   }
-  return TrimRight(text);
+  return std::string(TrimTrailingBlanks(text));
 }
 
 std::string ListPositionTexts(CheckContext& context, const std::string& var_list) {

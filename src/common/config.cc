@@ -7,7 +7,9 @@
 namespace kalvo {
 namespace {
 
-std::string Trim(const std::string& s) {
+// Space, tab, CR and LF go from both ends of an INI line, key and value; other control characters
+// stay part of them (common/ sits below text/TrimBlanks, which would remove them too).
+std::string TrimIniBlanks(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return "";
   size_t e = s.find_last_not_of(" \t\r\n");
@@ -27,11 +29,11 @@ void Config::MergeFile(const std::filesystem::path& path) {
   if (!in) return;
   std::string line;
   while (std::getline(in, line)) {
-    std::string t = Trim(line);
+    std::string t = TrimIniBlanks(line);
     if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[') continue;
     size_t eq = t.find('=');
     if (eq == std::string::npos) continue;
-    Set(Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)));
+    Set(TrimIniBlanks(t.substr(0, eq)), TrimIniBlanks(t.substr(eq + 1)));
   }
 }
 

@@ -20,6 +20,8 @@ class Config {
   // Sets one value (tests, command-line overrides).
   void Set(const std::string& key, const std::string& value);
 
+  // The value of `key` (case-insensitive); std::nullopt when no file sets it. Get gives
+  // `fallback` instead.
   std::optional<std::string> Find(const std::string& key) const;
   std::string Get(const std::string& key, const std::string& fallback = "") const;
 

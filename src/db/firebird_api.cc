@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "db/engine_environment.h"
+#include "text/trim.h"
 
 namespace kalvo::fb {
 
@@ -18,12 +19,6 @@ namespace {
 
 constexpr unsigned kUtf8CharSet = 4;
 constexpr unsigned kTextLength = 128;  // bytes for a number, date or other value as text
-
-std::string TrimTrailingBlanks(std::string text) {
-  std::size_t end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
-  return text;
-}
 
 // "2469.5000" -> "2469.5", "1.0000" -> "1".
 std::string StripFractionZeros(std::string text) {
@@ -138,11 +133,11 @@ ITransaction* StartTransaction(ThrowStatusWrapper* status, IAttachment* attachme
                    : attachment->startTransaction(status, sizeof(kWrite), kWrite);
 }
 
-void Release(IReferenceCounted* object) {
+void Release(IReferenceCounted* object) noexcept {
   if (object != nullptr) object->release();
 }
 
-void RollbackQuietly(ITransaction*& transaction) {
+void RollbackQuietly(ITransaction*& transaction) noexcept {
   if (transaction == nullptr) return;
   CheckStatusWrapper status(Master()->getStatus());
   transaction->rollback(&status);
@@ -151,7 +146,7 @@ void RollbackQuietly(ITransaction*& transaction) {
   transaction = nullptr;
 }
 
-void DetachQuietly(IAttachment*& attachment) {
+void DetachQuietly(IAttachment*& attachment) noexcept {
   if (attachment == nullptr) return;
   CheckStatusWrapper status(Master()->getStatus());
   attachment->detach(&status);
@@ -232,7 +227,8 @@ std::optional<std::string> TextRows::Value(ThrowStatusWrapper* status, unsigned 
   switch (column.kind) {
     case Kind::kChar: {
       unsigned length = metadata_->getLength(status, i);
-      return TrimTrailingBlanks(std::string(reinterpret_cast<const char*>(data), length));
+      return std::string(
+          TrimTrailingSpaces(std::string_view(reinterpret_cast<const char*>(data), length)));
     }
     case Kind::kDouble: {
       double value = 0;

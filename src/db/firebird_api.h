@@ -34,6 +34,7 @@ std::string ErrorText(Firebird::IStatus* status);
 // locale has no letters beyond ASCII). Any other locale is left as it is.
 class FileNameLocale {
  public:
+  // Switches the locale as above; the destructor restores the old one.
   FileNameLocale();
   ~FileNameLocale();
   FileNameLocale(const FileNameLocale&) = delete;
@@ -47,6 +48,7 @@ class FileNameLocale {
 // A status wrapper that throws Firebird::FbException; disposes its status when it goes.
 class Status {
  public:
+  // A fresh status of the engine's master interface.
   Status();
   ~Status();
   Status(const Status&) = delete;
@@ -81,11 +83,11 @@ Firebird::ITransaction* StartTransaction(Firebird::ThrowStatusWrapper* status,
                                          bool read_only = false);
 
 // Releases interfaces without throwing.
-void Release(Firebird::IReferenceCounted* object);
-// Rolls back and releases; never throws.
-void RollbackQuietly(Firebird::ITransaction*& transaction);
-// Detaches (or at least releases); never throws.
-void DetachQuietly(Firebird::IAttachment*& attachment);
+void Release(Firebird::IReferenceCounted* object) noexcept;
+// Rolls back and releases.
+void RollbackQuietly(Firebird::ITransaction*& transaction) noexcept;
+// Detaches (or at least releases).
+void DetachQuietly(Firebird::IAttachment*& attachment) noexcept;
 
 // Reads the rows of a prepared statement as text (the reading rules of WorkingDatabase).
 class TextRows {

@@ -89,7 +89,7 @@ class Watchdog {
 
 }  // namespace
 
-void RequestCancelAll() { g_cancel_all.store(true); }
+void RequestCancelAll() noexcept { g_cancel_all.store(true); }
 
 bool CancelAllRequested() { return g_cancel_all.load(); }
 

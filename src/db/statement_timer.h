@@ -14,7 +14,7 @@ namespace kalvo::fb {
 
 // Asks every armed StatementTimer to cancel its statement now (within about 100 ms), and every
 // timer armed later to cancel at once. Async-signal-safe: a signal handler may call it.
-void RequestCancelAll();
+void RequestCancelAll() noexcept;
 // Whether RequestCancelAll has been called.
 bool CancelAllRequested();
 

@@ -22,6 +22,7 @@
 #include "db/schema.h"
 #include "db/statement_timer.h"
 #include "db/working_database_impl.h"
+#include "text/trim.h"
 
 namespace kalvo {
 
@@ -39,9 +40,8 @@ std::string ErrorMessage(const char* prefix, const std::exception& e) {
 // `text` without blanks around it when it is a decimal integer that fits 32 bits (an optional
 // sign, then digits); nullopt otherwise.
 std::optional<std::string> AsInt32(const std::string& padded) {
-  std::size_t first = padded.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  std::string text = padded.substr(first, padded.find_last_not_of(' ') - first + 1);
+  std::string text(TrimSpaces(padded));
+  if (text.empty()) return std::nullopt;
   std::size_t start = (text[0] == '-' || text[0] == '+') ? 1 : 0;
   if (start == text.size()) return std::nullopt;
   if (!std::all_of(text.begin() + start, text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -230,7 +230,7 @@ DatabaseCredentials DatabaseCredentialsFromConfig(const Config& config) {
   return credentials;
 }
 
-void WorkingDatabase::CancelAllChecks() { fb::RequestCancelAll(); }
+void WorkingDatabase::CancelAllChecks() noexcept { fb::RequestCancelAll(); }
 
 std::chrono::milliseconds CheckTimeoutFromConfig(const Config& config) {
   const std::string text = config.Get("CheckTimeoutSeconds");
@@ -241,7 +241,11 @@ std::chrono::milliseconds CheckTimeoutFromConfig(const Config& config) {
   return std::chrono::seconds(std::stoi(text));
 }
 
-std::filesystem::path WorkingDatabasePath() { return TempFolder() / "kalvo.fdb"; }
+std::filesystem::path WorkingDatabasePath(const std::filesystem::path& temp_folder) {
+  return temp_folder / "kalvo.fdb";
+}
+
+std::filesystem::path WorkingDatabasePath() { return WorkingDatabasePath(TempFolder()); }
 
 WorkingDatabase::WorkingDatabase(DatabaseCredentials credentials)
     : credentials_(std::move(credentials)), impl_(std::make_unique<Impl>()) {
@@ -255,7 +259,7 @@ WorkingDatabase::~WorkingDatabase() {
 
 bool WorkingDatabase::connected() const { return impl_->attachment != nullptr; }
 
-void WorkingDatabase::Disconnect() {
+void WorkingDatabase::Disconnect() noexcept {
   for (InsertBatch::Impl* batch : impl_->batches) batch->ReleaseStatements();
   fb::RollbackQuietly(impl_->batch_transaction);
   fb::RollbackQuietly(impl_->read_transaction);

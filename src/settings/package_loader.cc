@@ -29,7 +29,8 @@ constexpr char kInvalidStream[] = "Invalid Stream";
 constexpr char kNotDeciphered[] =
     " (paket postavki nije dešifriran: pogrešan ključ PackageKey ili oštećen paket)";
 
-// Overwrites a buffer that held plain settings before it is released.
+// Best effort: zeroes a buffer that held plain settings before it is released. Copies made on the
+// way (a string that grew, the parsers' own buffers, memory paged out) are not reached.
 void WipeMemory(std::string& bytes) {
   volatile char* p = bytes.data();
   for (size_t i = 0; i < bytes.size(); ++i) p[i] = 0;

@@ -70,6 +70,7 @@ class TXMLDataset {
   // repaint. Empty means none.
   std::function<void()> process_messages;
 
+  // The table a load fills (not owned); null until set.
   MemTable* DataSet() const { return table_; }
   void SetDataSet(MemTable* table) { table_ = table; }
 

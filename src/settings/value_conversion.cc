@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <utility>
 
 #include "common/errors.h"
+#include "common/local_time.h"
 #include "common/number_format.h"
 #include "text/win1250.h"
 
@@ -31,13 +31,6 @@ std::string Quoted(std::string_view win1250) { return "'" + Win1250ToUtf8(win125
 [[noreturn]] void ThrowFieldError(const char* kind, std::string_view text, const FieldDef& field) {
   throw ConversionError(Quoted(text) + " is not a valid " + kind + " value for field '" +
                         field.name + "'");
-}
-
-int CurrentYear() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900;
 }
 
 // Reads an unsigned decimal number at `pos`; false when there is no digit.

@@ -234,8 +234,8 @@ TEST_F(CheckOperationsTest, QueryGivesColumnsAndTextRowsWithBoundParameters) {
   EXPECT_EQ(Scalar("select list(trim(var_id)) from vars where var_id starting with 'AOP'"),
             "AOP001,AOP002,AOP002");
 
-  EXPECT_THROW(db_.Query("select * from vars where var_id = ?"), DatabaseError);
-  EXPECT_THROW(db_.Query("select * from nema"), DatabaseError);
+  EXPECT_THROW(static_cast<void>(db_.Query("select * from vars where var_id = ?")), DatabaseError);
+  EXPECT_THROW(static_cast<void>(db_.Query("select * from nema")), DatabaseError);
 }
 
 TEST_F(CheckOperationsTest, SelectPositionsFindsTheListedPositions) {

@@ -212,8 +212,8 @@ TEST(WorkingDatabaseCreation, ConnectErrorsAndDisconnectedOperations) {
   EXPECT_EQ(message.rfind("Non query failed:DatabaseError : ", 0), 0u) << message;
   EXPECT_FALSE(db.RunScalarCheck("select 1 from rdb$database", &message));
   EXPECT_EQ(message.rfind("Query failed:DatabaseError : ", 0), 0u) << message;
-  EXPECT_THROW(db.Query("select 1 from rdb$database"), DatabaseError);
-  EXPECT_THROW(db.PrepareInserts(), DatabaseError);
+  EXPECT_THROW(static_cast<void>(db.Query("select 1 from rdb$database")), DatabaseError);
+  EXPECT_THROW(static_cast<void>(db.PrepareInserts()), DatabaseError);
 }
 
 // New databases are copies of a prepared empty one; a prepared database someone changed (a check

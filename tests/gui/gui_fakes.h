@@ -47,7 +47,7 @@ class FakeBackend : public WindowBackend {
     opened = path;
     connected = true;
   }
-  void CloseDatabase() override {
+  void CloseDatabase() noexcept override {
     connected = false;
     ++closes;
   }

@@ -460,7 +460,7 @@ TEST_F(ReportRunTest, AScalarCheckNamingALineItemPositionMarksOnlyCellsOfTheirOw
 
 TEST_F(ReportRunTest, OutputFolderMessagesNameTheFolderAndTheFile) {
   fs::create_directories(root_ / "out" / "R.xml$");
-  run_->RunReport(Request("T"));
+  EXPECT_EQ(run_->RunReport(Request("T")).end, RunEnd::kStopped);
   EXPECT_EQ(Log(), (std::vector<std::string>{
                        "Greška kod kreiranja datoteke:" + (root_ / "out" / "R.xml").string(),
                        "Provjerite prava pristupa s administratorom!"}));
@@ -582,6 +582,72 @@ TEST_F(ReportRunTest, SchemaErrorsAreListedWithTheirLines) {
   EXPECT_EQ(*(it + 5), "Grešaka:1");
   EXPECT_TRUE(HasLine("Ukupan broj grešaka:1"));
   EXPECT_FALSE(HasLine("Podaci koje treba provjeriti su u Excelu označeni crvenom bojom!"));
+}
+
+// A line-item block filled to its end: its first and last rows are read, the row after it is not
+// (VI: 50 rows from header row + 2, used when columns 3..6 hold something; KR: 100 rows from
+// header row + 4, used when column 2 holds something).
+TEST_F(ReportRunTest, LineItemBlocksReadTheirFirstAndLastRowButNotTheNext) {
+  struct BlockCase {
+    const char* name;
+    int sheet;
+    int first_row;
+    int rows;
+    int name_column;
+    std::function<std::string(const std::string&, const std::string&)> copy;
+  };
+  const BlockCase cases[] = {
+      {"VI", 2, 3, 50, 1,
+       [](const std::string& n, const std::string& a) {
+         return "<VI><O>" + n + "</O><F>" + a + "</F></VI>";
+       }},
+      {"KR", 3, 5, 100, 2,
+       [](const std::string& n, const std::string& a) {
+         return "<KR><N>" + n + "</N><I>" + a + "</I></KR>";
+       }},
+  };
+  struct RowCase {
+    const char* amount;
+    bool read;
+  };
+  auto rows_of = [](const BlockCase& b) {
+    const int last = b.first_row + b.rows - 1;
+    return std::vector<std::pair<int, RowCase>>{{b.first_row, {"11", true}},
+                                                {last, {"22", true}},
+                                                {last + 1, {"33", false}}};
+  };
+  for (const BlockCase& b : cases) {
+    for (const auto& [row, r] : rows_of(b)) {
+      dod_->SetText(b.sheet, row, b.name_column, "R" + std::to_string(row));
+      dod_->SetText(b.sheet, row, 3, std::string(r.amount) + ",00");
+    }
+  }
+  RunOutcome o = run_->RunReport(Request("T"));
+  ASSERT_NE(o.end, RunEnd::kFailed) << ::testing::PrintToString(Log());
+  const std::string report = ReadFileBytes(root_ / "out" / "R.xml");
+  for (const BlockCase& b : cases) {
+    for (const auto& [row, r] : rows_of(b)) {
+      SCOPED_TRACE(std::string(b.name) + " row " + std::to_string(row));
+      const std::string name = "R" + std::to_string(row);
+      EXPECT_EQ(report.find(b.copy(name, r.amount)) != std::string::npos, r.read) << report;
+      EXPECT_EQ(report.find(name + "<") != std::string::npos, r.read);
+    }
+  }
+}
+
+// A view that fails while the failure is being reported neither escapes the run nor cuts its
+// clean-up short: the run still ends as failed, with the controls back and the error reported.
+TEST_F(ReportRunTest, FailingViewDuringAFailureStaysInsideTheRun) {
+  fin_->SetText(2, 2, 2, "-5");    // check K-1 fails and colours FIN's cell...
+  fin_->FailOn("ColorSelection");  // ...which fails after the report was saved
+  view_.fail_showing = true;
+  RunRequest r = Request("T");
+  RunOutcome o = run_->RunReport(r);
+  EXPECT_EQ(o.end, RunEnd::kFailed);
+  EXPECT_TRUE(view_.enabled);
+  ASSERT_EQ(view_.errors.size(), 1u);
+  EXPECT_NE(view_.errors[0].find("ColorSelection"), std::string::npos) << view_.errors[0];
+  EXPECT_FALSE(fs::exists(r.output_path));
 }
 
 }  // namespace

@@ -231,7 +231,8 @@ TEST_F(PackageLoaderTest, DamagedTableEscapesAndLeavesNothingLoaded) {
   WritePackage(package, {{"template.mem", MakeZip({{kArchiveMember, TablePacket("a:string\r\nx\r\n")}})},
                          {"dtypes.mem", "not an archive"}});
 
-  EXPECT_THROW(LoadSettingsPackage(kTestKey, package, tables_, observer_), PacketError);
+  EXPECT_THROW(static_cast<void>(LoadSettingsPackage(kTestKey, package, tables_, observer_)),
+               PacketError);
   EXPECT_FALSE(tables_.loaded());
   EXPECT_EQ(tables_.kbmTemplate.FieldCount(), 0);
   EXPECT_THAT(observer_.events, ElementsAre("status:Postavke 1", "append:0:.",

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,23 +13,11 @@
 #include "app/cli/interrupt.h"
 #include "common/config.h"
 #include "common/folders.h"
+#include "common/local_time.h"
 #include "common/number_format.h"
-#include "db/engine_environment.h"
-#include "db/run_database.h"
-#include "db/working_database.h"
 #include "run/report_run.h"
+#include "run/run_config.h"
 #include "sheets/libre_office.h"
-
-namespace {
-
-int CurrentYear() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace kalvo;
@@ -65,7 +52,8 @@ int main(int argc, char** argv) {
         parsed->settings ? std::filesystem::path(*parsed->settings) : program_folder / "kalvo.xmb";
     request.package_key = PackageKey(config);
     request.number_format = NumberFormatFromConfig(config);
-    request.check_timeout = CheckTimeoutFromConfig(config);
+    const RunDatabaseConfig database = ReadRunDatabaseConfig(config);
+    request.check_timeout = database.check_timeout;
     request.database_path = run_database.path();
 
     OfficeOptions office_options;
@@ -80,7 +68,7 @@ int main(int argc, char** argv) {
                  copies);
     RunOutcome outcome;
     {
-      ReportRun run(view, DatabaseCredentialsFromConfig(config));
+      ReportRun run(view, database.credentials);
       outcome = run.RunReport(request);
       view.Finish();
     }

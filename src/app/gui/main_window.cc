@@ -52,7 +52,7 @@ void MainWindow::StartUp() {
   pages_->setTabVisible(3, false);
   pages_->setCurrentIndex(0);
   debug_page_->SetDatabasePath(
-      QString::fromStdString((startup_.temp_folder / "kalvo.fdb").string()));
+      QString::fromStdString(WorkingDatabasePath(startup_.temp_folder).string()));
 
   company_ = ReadCompanyConfig(startup_.config);
   year_box_->setValue(QDate::currentDate().year());

@@ -57,7 +57,7 @@ void ReportBackend::OpenDatabase(const std::filesystem::path& path) {
   run_->database().Connect(path);
 }
 
-void ReportBackend::CloseDatabase() { run_->database().Disconnect(); }
+void ReportBackend::CloseDatabase() noexcept { run_->database().Disconnect(); }
 
 DebugQueryResult ReportBackend::SelectPositions(bool all_vars, const std::string& var_list) {
   QueryResult result = run_->database().SelectPositions(

@@ -27,7 +27,7 @@ class ReportBackend : public WindowBackend {
   std::vector<DebugCheck> Checks() override;
   bool DatabaseConnected() const override;
   void OpenDatabase(const std::filesystem::path& path) override;
-  void CloseDatabase() override;
+  void CloseDatabase() noexcept override;
   DebugQueryResult SelectPositions(bool all_vars, const std::string& var_list) override;
 
   bool WorkbooksShown() const override { return shown_; }

@@ -61,8 +61,8 @@ class WindowBackend {
   virtual bool DatabaseConnected() const = 0;
   // Connects to the database file (disconnecting first). Throws DatabaseError.
   virtual void OpenDatabase(const std::filesystem::path& path) = 0;
-  // Disconnects; never throws.
-  virtual void CloseDatabase() = 0;
+  // Disconnects.
+  virtual void CloseDatabase() noexcept = 0;
   // The rows of VARS (`all_vars` false) or ALL_VARS whose VAR_ID is named in the check's position
   // list `var_list`, which is bound as a parameter, never pasted into the statement. Throws
   // DatabaseError.
