@@ -16,6 +16,8 @@ PACKAGES=(
   libxml2-dev libxml2-utils libzip-dev zlib1g-dev
   # benchmark references
   openssl hyperfine
+  # the Debian package: build, man pages, checks of the package, desktop entry and AppStream data
+  debhelper dpkg-dev fakeroot scdoc lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 
@@ -11,6 +13,7 @@
 #include "app/gui/window_dialogs.h"
 #include "common/config.h"
 #include "common/folders.h"
+#include "common/version.h"
 
 namespace {
 
@@ -31,16 +34,38 @@ class KalvoApplication : public QApplication {
   }
 };
 
+constexpr char kUsage[] =
+    "Upotreba: kalvo [-nocolors] [-nocomments] [-sql] [-verbose]\n"
+    "  Kalvo, prozor za tromjesečni i godišnji izvještaj.\n"
+    "  -nocolors    ne boji ćelije s greškama\n"
+    "  -nocomments  ne piše komentare uz ćelije s greškama\n"
+    "  -sql         zapisuje SQL upite provjera u zapisnik\n"
+    "  -verbose     (uvijek uključeno)\n"
+    "  --help       ovaj tekst\n"
+    "  --version    inačica programa\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace kalvo;
+  // --help and --version answer without a window (and without a display).
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs(VersionText("kalvo").c_str(), stdout);
+      return 0;
+    }
+  }
   KalvoApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kalvo"));
 
   WindowStartup startup;
   startup.arguments = QApplication::arguments().mid(1);
-  startup.program_folder = ProgramFolder();
+  const InstallLayout layout = ProgramLayout();
+  startup.program_folder = layout.data_folder;
   startup.current_folder = std::filesystem::current_path();
   try {
     startup.temp_folder = TempFolder();
@@ -48,7 +73,7 @@ int main(int argc, char** argv) {
     // The window opens all the same; a run reports the same error when it needs the folder.
     QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(e.what()));
   }
-  startup.config = LoadConfig(startup.program_folder);
+  startup.config = LoadConfig(layout.system_config);
   startup.user_config_path = UserConfigPath();
   const Config config = startup.config;
 
