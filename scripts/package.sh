@@ -23,8 +23,8 @@ if command -v ccache >/dev/null; then
 fi
 (
   cd "$src"
-  DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} parallel=$(nproc)" \
-    dpkg-buildpackage -us -uc -b >"$out/build.log" 2>&1
+  export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)"
+  dpkg-buildpackage -us -uc -b >"$out/build.log" 2>&1
 ) || {
   tail -n 40 "$out/build.log" >&2
   echo "package: dpkg-buildpackage failed, see $out/build.log" >&2
