@@ -20,18 +20,19 @@ fail() {
   failed=1
 }
 
-# The programs with nothing of the caller's: their own HOME, no Kalvo variables.
+# The programs with nothing of the caller's: their own HOME and no other variable (no locale,
+# no Kalvo or XDG settings), as a minimal session or cron starts them.
 as_user() {
-  env -u KALVO_CONFIG -u KALVO_TEMP -u KALVO_PACKAGE_KEY -u XDG_CONFIG_HOME -u XDG_DATA_HOME \
-    -u XDG_RUNTIME_DIR HOME="$tmp/home" "$@"
+  env -i PATH=/usr/bin:/bin HOME="$tmp/home" "$@"
 }
 
 for program in kalvo kalvo-cli kalvo-pack; do
   [ "$(as_user "$root/usr/bin/$program" --version)" = "$program $version" ] ||
     fail "$program --version"
-  as_user "$root/usr/bin/$program" --help | grep -q "Upotreba" || fail "$program --help"
+  grep -q "Upotreba" <<<"$(as_user "$root/usr/bin/$program" --help)" || fail "$program --help"
 done
-dpkg-deb -I "$deb" conffiles | grep -qx /etc/kalvo/kalvo.ini || fail "/etc/kalvo/kalvo.ini is not a conffile"
+grep -qx /etc/kalvo/kalvo.ini <<<"$(dpkg-deb -I "$deb" conffiles)" ||
+  fail "/etc/kalvo/kalvo.ini is not a conffile"
 if grep -Eq '^[[:space:]]*(CompanyName|InstitutionCode)[[:space:]]*=' "$root/etc/kalvo/kalvo.ini"; then
   fail "the system configuration sets company data"
 fi
@@ -54,7 +55,8 @@ for report in T-cisti/T-PELORIN.xml G-cisti/G-PELORIN.xml T-greske/T-PELORIN.xml
 done
 
 # The settings package: the shipped one, a refused broken one, then the user's own copy.
-as_user "$root/usr/bin/kalvo-cli" settings show | grep -qF "$root/usr/share/kalvo/kalvo.xmb (paket programa)" ||
+shown="$(as_user "$root/usr/bin/kalvo-cli" settings show)" || fail "settings show"
+grep -qF "$root/usr/share/kalvo/kalvo.xmb (paket programa)" <<<"$shown" ||
   fail "settings show: not the shipped package"
 head -c 5000 /dev/urandom >"$tmp/broken.xmb"
 if as_user "$root/usr/bin/kalvo-cli" settings install "$tmp/broken.xmb" 2>/dev/null; then
@@ -63,7 +65,8 @@ fi
 [ ! -e "$tmp/home/.local/share/kalvo/kalvo.xmb" ] || fail "a broken package became the user's copy"
 as_user "$root/usr/bin/kalvo-cli" settings install "$root/usr/share/kalvo/kalvo.xmb" >/dev/null ||
   fail "settings install of the shipped package"
-as_user "$root/usr/bin/kalvo-cli" settings show | grep -qF "(korisnička kopija)" ||
+shown="$(as_user "$root/usr/bin/kalvo-cli" settings show)" || fail "settings show"
+grep -qF "$tmp/home/.local/share/kalvo/kalvo.xmb (korisnička kopija)" <<<"$shown" ||
   fail "settings show: not the user's copy"
 
 desktop-file-validate "$root/usr/share/applications/kalvo.desktop" || fail "desktop-file-validate"
