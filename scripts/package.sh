@@ -33,5 +33,5 @@ fi
 rm -rf "$src"
 
 deb="$out/kalvo_${version}_${arch}.deb"
-lintian --fail-on error --info --display-info "$deb" | tee "$out/lintian.txt"
+lintian --fail-on error --info --display-info --show-overrides "$deb" | tee "$out/lintian.txt"
 echo "package: $deb"
