@@ -221,7 +221,7 @@ void TFormXmlExport::BuildHeader(QWidget* header) {
   btnSettings_ = new QToolButton(header);
   btnSettings_->setObjectName(QStringLiteral("btnSettings"));
   btnSettings_->setText(QStringLiteral("Postavke"));
-  btnSettings_->setToolTip(QStringLiteral("Naziv tvrtke i šifra ustanove"));
+  btnSettings_->setToolTip(QStringLiteral("Naziv tvrtke, šifra ustanove i paket postavki"));
   row->addWidget(btnSettings_, 0, Qt::AlignBottom);
   row->addStretch(1);
 

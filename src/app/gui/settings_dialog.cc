@@ -34,10 +34,12 @@ QGroupBox* PackageGroup(QDialog* dialog, PackageSettings* package) {
   auto* layout = new QVBoxLayout(group);
   auto* shown = new QLabel(DescribePackage(*package), group);
   shown->setObjectName(QStringLiteral("lblPackage"));
+  shown->setTextFormat(Qt::PlainText);  // paths and messages are never markup
   shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
   shown->setWordWrap(true);
   auto* message = new QLabel(group);
   message->setObjectName(QStringLiteral("lblPackageMessage"));
+  message->setTextFormat(Qt::PlainText);
   message->setWordWrap(true);
   auto* install = new QPushButton(QStringLiteral("Preuzmi novi paket..."), group);
   install->setObjectName(QStringLiteral("btnInstallPackage"));
