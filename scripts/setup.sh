@@ -17,7 +17,7 @@ PACKAGES=(
   # benchmark references
   openssl hyperfine
   # the Debian package: build, man pages, checks of the package, desktop entry and AppStream data
-  debhelper dpkg-dev fakeroot scdoc lintian desktop-file-utils appstream
+  build-essential debhelper dpkg-dev fakeroot scdoc lintian desktop-file-utils appstream
 )
 
 missing=()
