@@ -33,5 +33,11 @@ fi
 rm -rf "$src"
 
 deb="$out/kalvo_${version}_${arch}.deb"
-lintian --fail-on error --info --display-info --show-overrides "$deb" | tee "$out/lintian.txt"
+# Errors fail the build; the tags lintian-overrides explains are left out of the report.
+if ! lintian --fail-on error --info --display-info "$deb" >"$out/lintian.txt" 2>&1; then
+  cat "$out/lintian.txt" >&2
+  echo "package: lintian found errors in $deb" >&2
+  exit 1
+fi
+grep -E '^[EWI]: ' "$out/lintian.txt" || true
 echo "package: $deb"

@@ -5,7 +5,7 @@
 # Then desktop-file-validate and appstreamcli validate on the unpacked files.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$here/scripts/package.sh" >/dev/null
+bash "$here/scripts/package.sh"
 version="$(dpkg-parsechangelog -l "$here/debian/changelog" -S Version)"
 deb="$(realpath -m "${KALVO_PACKAGE_DIR:-$here/build/package}")/kalvo_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
 
