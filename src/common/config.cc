@@ -79,9 +79,9 @@ PackageChoice FindSettingsPackage(const std::optional<std::string>& explicit_pat
   return {data_folder / "kalvo.xmb", "paket programa"};
 }
 
-Config LoadConfig(const std::filesystem::path& system_config) {
+Config LoadConfig(const InstallLayout& layout) {
   Config config;
-  config.MergeFile(system_config);
+  config.MergeFile(layout.system_config);
   config.MergeFile(UserConfigPath());
   if (const char* extra = std::getenv("KALVO_CONFIG"); extra && *extra) config.MergeFile(extra);
   return config;

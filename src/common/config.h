@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "common/folders.h"
+
 namespace kalvo {
 
 class Config {
@@ -28,9 +30,10 @@ class Config {
   std::map<std::string, std::string> values_;  // lower-case key -> value
 };
 
-// The program's configuration: the system file `system_config`, then the user's file
-// ($XDG_CONFIG_HOME or ~/.config)/kalvo/kalvo.ini. KALVO_CONFIG names one more file read last.
-Config LoadConfig(const std::filesystem::path& system_config);
+// The program's configuration: the system file of `layout` (layout.system_config), then the
+// user's file ($XDG_CONFIG_HOME or ~/.config)/kalvo/kalvo.ini. KALVO_CONFIG names one more file
+// read last.
+Config LoadConfig(const InstallLayout& layout);
 
 // The user's configuration file path (it may not exist).
 std::filesystem::path UserConfigPath();

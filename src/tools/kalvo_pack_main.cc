@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   if (args.size() != wanted) return Usage("pogrešan broj argumenata za " + command);
 
   try {
-    std::string package_key = key ? *key : kalvo::PackageKey(kalvo::LoadConfig(kalvo::ProgramLayout().system_config));
+    std::string package_key = key ? *key : kalvo::PackageKey(kalvo::LoadConfig(kalvo::ProgramLayout()));
     if (command == "build") {
       std::vector<std::string> notes;
       kalvo::BuildPackage(args[1], args[2], package_key, &notes);

@@ -94,7 +94,7 @@ constexpr DemoRun kDemoRuns[] = {
 int RunCommand(const CliArgs& args) {
   try {
     const InstallLayout layout = ProgramLayout();
-    const Config config = LoadConfig(layout.system_config);
+    const Config config = LoadConfig(layout);
     const fs::path package = FindSettingsPackage(args.settings, config, layout.data_folder).path;
     LibreOffice office(OfficeFor(config));
     return RunOne(args, config, package, office);
@@ -127,7 +127,7 @@ int DemoCommand(const CliArgs& args) {
       return kExitStopped;
     }
     // The demo company (name, institution code, number format) over the user's configuration.
-    Config config = LoadConfig(layout.system_config);
+    Config config = LoadConfig(layout);
     config.MergeFile(demo_config);
     // The workbooks are copied into the folder: the shipped ones may be read-only, and the user
     // can open the inputs beside the results.
@@ -179,7 +179,7 @@ int DemoCommand(const CliArgs& args) {
 int SettingsCommand(const CliArgs& args) {
   try {
     const InstallLayout layout = ProgramLayout();
-    const Config config = LoadConfig(layout.system_config);
+    const Config config = LoadConfig(layout);
     const std::string key = PackageKey(config);
     if (args.command == CliCommand::kSettingsInstall) {
       const fs::path target = UserPackagePath();

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     // The window opens all the same; a run reports the same error when it needs the folder.
     QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(e.what()));
   }
-  startup.config = LoadConfig(layout.system_config);
+  startup.config = LoadConfig(layout);
   startup.user_config_path = UserConfigPath();
   const Config config = startup.config;
 
