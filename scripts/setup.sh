@@ -18,6 +18,8 @@ PACKAGES=(
   python3 python3-xlsxwriter python3-openpyxl
   # benchmark references
   openssl hyperfine
+  # the Debian package: build, man pages, checks of the package, desktop entry and AppStream data
+  build-essential debhelper dpkg-dev fakeroot scdoc lintian desktop-file-utils appstream
 )
 
 missing=()

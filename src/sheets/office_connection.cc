@@ -17,6 +17,8 @@
 #include <com/sun/star/uno/Sequence.hxx>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <langinfo.h>
+#include <locale.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -63,6 +65,20 @@ css::uno::Sequence<css::beans::PropertyValue> Props(
 }
 
 namespace {
+
+// What the office's environment adds to ours. The office writes each exported sheet to a file
+// named after the sheet ("<name>-<sheet name>.csv"); without a UTF-8 character set (no locale at
+// all, as under cron or "env -i") it cannot name a file after a sheet such as "10. Opći podaci".
+// C.UTF-8 changes nothing else: the number format is set explicitly.
+std::vector<std::string> OfficeEnvironment() {
+  bool utf8 = false;
+  if (locale_t own = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+    utf8 = std::string(nl_langinfo_l(CODESET, own)) == "UTF-8";
+    freelocale(own);
+  }
+  if (utf8) return {};
+  return {"LC_ALL=C.UTF-8"};
+}
 
 // The office's exit code for "start me again".
 constexpr int kRestartRequested = 81;
@@ -189,7 +205,7 @@ LibreOffice::Connection::~Connection() { Shutdown(); }
 void LibreOffice::Connection::Launch(const fs::path& soffice,
                                      const std::vector<std::string>& args) {
   watchdog_.reset();
-  process_ = std::make_unique<OfficeProcess>(soffice, args, std::vector<std::string>{},
+  process_ = std::make_unique<OfficeProcess>(soffice, args, OfficeEnvironment(),
                                              folder_ / "soffice.log");
   pid_t pid = process_->pid();
   watchdog_ = std::make_unique<CallWatchdog>([pid] { ::kill(-pid, SIGKILL); });

@@ -31,9 +31,14 @@ struct Result {
 };
 
 // Runs kalvo-cli with `args` (a shell-quoted tail), standard error to `err_file`, with the
-// configuration file `config` (KALVO_CONFIG) when given.
-Result RunCli(const std::string& args, const fs::path& err_file, const fs::path& config = {}) {
-  const std::string env = config.empty() ? "" : "KALVO_CONFIG='" + config.string() + "' ";
+// configuration file `config` (KALVO_CONFIG) when given, and with HOME `home` (and no
+// XDG_DATA_HOME or XDG_CONFIG_HOME) when given.
+Result RunCli(const std::string& args, const fs::path& err_file, const fs::path& config = {},
+              const fs::path& home = {}) {
+  std::string env = config.empty() ? "" : "KALVO_CONFIG='" + config.string() + "' ";
+  if (!home.empty()) {
+    env = "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME='" + home.string() + "' " + env;
+  }
   const std::string cmd = env + "'" + (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-cli").string() +
                           "' " + args + " 2>'" + err_file.string() + "'";
   Result r;
@@ -278,6 +283,65 @@ TEST(CliProgramTest, ATempFolderWithoutRoomEndsTheRunWithAClearMessage) {
       << out << ReadFileBytes(root / "run.err");
   EXPECT_NE(out.find("potrebno najmanje 32 MiB."), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(root / "out" / "T-PELORIN.xml"));
+}
+
+TEST(CliProgramTest, HelpAndVersionOnStandardOutput) {
+  const fs::path err = Root() / "help.err";
+  Result help = RunCli("--help", err);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("kalvo-cli run --type T|G"), std::string::npos);
+  EXPECT_NE(help.out.find("kalvo-cli demo [MAPA]"), std::string::npos);
+  Result version = RunCli("--version", err);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("kalvo-cli ", 0), 0u) << version.out;
+  EXPECT_EQ(ReadFileBytes(err), "");
+}
+
+// The settings commands with a home of their own: a broken package is refused and leaves no
+// user copy; the demo package is taken in, and from then on it is the package runs use.
+TEST(CliProgramTest, SettingsInstallAndShow) {
+  const fs::path root = Root() / "settings";
+  fs::remove_all(root);
+  fs::create_directories(root / "home");
+  WriteFileBytes(root / "broken.xmb", std::string(3000, 'q'));
+  const fs::path home = root / "home";
+  const fs::path user_copy = home / ".local" / "share" / "kalvo" / "kalvo.xmb";
+  auto run = [&](const std::string& args, const fs::path& err) {
+    return RunCli(args, err, {}, home);
+  };
+  Result shown = run("settings show", root / "show.err");
+  EXPECT_EQ(shown.status, 0) << ReadFileBytes(root / "show.err");
+  EXPECT_NE(shown.out.find("kalvo.xmb (paket programa)"), std::string::npos) << shown.out;
+
+  Result refused = run("settings install '" + (root / "broken.xmb").string() + "'", root / "bad.err");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(ReadFileBytes(root / "bad.err").find("kalvo-cli: "), std::string::npos);
+  EXPECT_FALSE(fs::exists(user_copy));
+
+  Result taken = run("settings install '" + testing::DemoPackage().string() + "'", root / "ok.err");
+  EXPECT_EQ(taken.status, 0) << ReadFileBytes(root / "ok.err");
+  EXPECT_EQ(ReadFileBytes(user_copy), ReadFileBytes(testing::DemoPackage()));
+  shown = run("settings show", root / "show.err");
+  EXPECT_NE(shown.out.find(user_copy.string() + " (korisnička kopija)\n  Predlošci radnih knjiga"),
+            std::string::npos)
+      << shown.out;
+}
+
+// The demo from the build folder: its three reports end as scripts/demo.sh expects.
+TEST(CliProgramTest, DemoRunsTheThreeDemoReports) {
+  const fs::path root = Root() / "demo";
+  fs::remove_all(root);
+  fs::create_directories(root / "home");
+  Result r = RunCli("demo '" + (root / "out").string() + "'", root / "demo.err", {}, root / "home");
+  EXPECT_EQ(r.status, 0) << ReadFileBytes(root / "demo.err");
+  for (const char* line : {"=== T-cisti: izlazni status 0 (očekivano 0)\n",
+                           "=== G-cisti: izlazni status 0 (očekivano 0)\n",
+                           "=== T-greske: izlazni status 1 (očekivano 1)\n"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  }
+  EXPECT_TRUE(fs::exists(root / "out" / "T-cisti" / "T-PELORIN.xml"));
+  EXPECT_TRUE(fs::exists(root / "out" / "G-cisti" / "G-PELORIN.xml"));
+  EXPECT_TRUE(fs::exists(root / "out" / "T-greske" / "oznaceno" / "PELORIN-FIN-greske.xls"));
 }
 
 }  // namespace

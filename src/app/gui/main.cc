@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,7 @@
 #include "common/folders.h"
 #include "common/number_format.h"
 #include "db/engine_environment.h"
+#include "common/version.h"
 
 namespace {
 
@@ -34,10 +37,31 @@ class KalvoApplication : public QApplication {
   }
 };
 
+constexpr char kUsage[] =
+    "Upotreba: kalvo [-nocolors] [-nocomments] [-sql] [-verbose]\n"
+    "  Kalvo, prozor za tromjesečni i godišnji izvještaj.\n"
+    "  -nocolors    ne boji ćelije s greškama\n"
+    "  -nocomments  ne piše komentare uz ćelije s greškama\n"
+    "  -sql         zapisuje SQL upite provjera u zapisnik\n"
+    "  -verbose     (uvijek uključeno)\n"
+    "  --help       ovaj tekst\n"
+    "  --version    inačica programa\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace kalvo;
+  // --help and --version answer without a window (and without a display).
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs(VersionText("kalvo").c_str(), stdout);
+      return 0;
+    }
+  }
   // The engine's environment is set before anything starts a thread; a failure is shown once the
   // application can show it, and the first run reports it again.
   std::string engine_error;
@@ -51,7 +75,8 @@ int main(int argc, char** argv) {
 
   WindowStartup startup;
   startup.arguments = QApplication::arguments().mid(1);
-  startup.program_folder = ProgramFolder();
+  const InstallLayout layout = ProgramLayout();
+  startup.program_folder = layout.data_folder;
   startup.current_folder = std::filesystem::current_path();
   try {
     startup.temp_folder = TempFolder();
@@ -63,7 +88,7 @@ int main(int argc, char** argv) {
     QMessageBox::critical(nullptr, QApplication::applicationName(),
                           QString::fromStdString(engine_error));
   }
-  startup.config = LoadConfig(startup.program_folder);
+  startup.config = LoadConfig(layout);
   try {
     NumberFormatFromConfig(startup.config);  // a wrong number locale stops here, not in a run
   } catch (const std::exception& e) {

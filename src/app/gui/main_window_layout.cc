@@ -232,7 +232,7 @@ void MainWindow::BuildHeader(QWidget* header) {
   settings_button_ = new QToolButton(header);
   settings_button_->setObjectName(QStringLiteral("settings_button"));
   settings_button_->setText(QStringLiteral("Postavke"));
-  settings_button_->setToolTip(QStringLiteral("Naziv tvrtke i šifra ustanove"));
+  settings_button_->setToolTip(QStringLiteral("Naziv tvrtke, šifra ustanove i paket postavki"));
   row->addWidget(settings_button_, 0, Qt::AlignBottom);
   row->addStretch(1);
 

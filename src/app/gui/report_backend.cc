@@ -40,6 +40,8 @@ bool ReportBackend::LoadSettings(const RunRequest& request) {
   return run_->LoadSettings(request.package_path, request.package_key);
 }
 
+void ReportBackend::ForgetSettings() { run_->settings().Clear(); }
+
 std::vector<DebugCheck> ReportBackend::Checks() {
   std::vector<DebugCheck> checks;
   if (!SettingsLoaded()) return checks;

@@ -24,6 +24,7 @@ class ReportBackend : public WindowBackend {
   void ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) override;
   bool SettingsLoaded() const override;
   bool LoadSettings(const RunRequest& request) override;
+  void ForgetSettings() override;
   std::vector<DebugCheck> Checks() override;
   bool DatabaseConnected() const override;
   void OpenDatabase(const std::filesystem::path& path) override;

@@ -54,6 +54,9 @@ class WindowBackend {
   // controls. Returns whether the settings are loaded (a package that cannot be deciphered is
   // logged). Other errors propagate after the controls are enabled again.
   virtual bool LoadSettings(const RunRequest& request) = 0;
+  // Drops the loaded settings, so that the next run loads the package anew (a new package was
+  // taken in).
+  virtual void ForgetSettings() {}
   // The checks of the loaded settings in table order (empty when not loaded).
   virtual std::vector<DebugCheck> Checks() = 0;
 
