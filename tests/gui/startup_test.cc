@@ -253,7 +253,7 @@ TEST(StartUp, SettingsDialogTakesInOnlyASoundPackage) {
   QTimer::singleShot(0, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     ASSERT_NE(modal, nullptr);
-    auto* install = modal->findChild<QPushButton*>("btnInstallPackage");
+    auto* install = modal->findChild<QPushButton*>("install_package_button");
     auto* message = modal->findChild<QLabel*>("lblPackageMessage");
     install->click();
     refused = message->text();
@@ -263,7 +263,7 @@ TEST(StartUp, SettingsDialogTakesInOnlyASoundPackage) {
     shown = modal->findChild<QLabel*>("lblPackage")->text();
     QMetaObject::invokeMethod(modal, "reject");
   });
-  f.window->btnSettingsClick();
+  f.window->SettingsClick();
   unsetenv("XDG_DATA_HOME");
 
   EXPECT_TRUE(refused.startsWith("Paket nije preuzet, dosadašnji ostaje: ")) << refused.toStdString();

@@ -15,7 +15,7 @@
 #include "common/config.h"
 #include "common/folders.h"
 #include "common/number_format.h"
-#include "db/engine_environment.h"
+#include "run/run_config.h"
 #include "common/version.h"
 
 namespace {

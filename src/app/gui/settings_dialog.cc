@@ -42,7 +42,7 @@ QGroupBox* PackageGroup(QDialog* dialog, PackageSettings* package) {
   message->setTextFormat(Qt::PlainText);
   message->setWordWrap(true);
   auto* install = new QPushButton(QStringLiteral("Preuzmi novi paket..."), group);
-  install->setObjectName(QStringLiteral("btnInstallPackage"));
+  install->setObjectName(QStringLiteral("install_package_button"));
   layout->addWidget(shown);
   layout->addWidget(install, 0, Qt::AlignLeft);
   layout->addWidget(message);
