@@ -17,9 +17,15 @@ namespace kalvo {
 // document order. When the schema cannot be loaded (missing file, not a schema, a companion file
 // missing), one line "Greška kod pokretanja validatora (1):" + type name + ":" + message is
 // appended and 1 is returned; when the document cannot be given to the parser at all, the same
-// with "(2)". Nothing is fetched from the network.
+// with "(2)". Nothing is fetched from the network. `places`, when given, gets the line and column
+// of each listed error (column 0 when the parser does not know it), none for a start error.
+struct SchemaErrorPlace {
+  int line = 0;
+  int column = 0;
+};
 int ValidateAgainstSchema(std::string_view report, const std::filesystem::path& schema_path,
-                          std::vector<std::string>& error_lines);
+                          std::vector<std::string>& error_lines,
+                          std::vector<SchemaErrorPlace>* places = nullptr);
 
 }  // namespace kalvo
 

@@ -1,0 +1,68 @@
+#include "findings/finding.h"
+
+#include "text/trim.h"
+
+namespace kalvo {
+
+std::string_view FindingKindName(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kPositionValue:
+      return "position_value";
+    case FindingKind::kSheetNotFound:
+      return "sheet_not_found";
+    case FindingKind::kLineItemBlock:
+      return "line_item_block";
+    case FindingKind::kSchema:
+      return "schema";
+    case FindingKind::kCheckFailed:
+      return "check_failed";
+    case FindingKind::kCheckSystemError:
+      return "check_system_error";
+    case FindingKind::kStoreWarning:
+      return "store_warning";
+    case FindingKind::kUnresolved:
+      return "unresolved_placeholder";
+    case FindingKind::kGuardedEnd:
+      return "guarded_end";
+    case FindingKind::kRunFailed:
+      return "run_failed";
+  }
+  return "unknown";
+}
+
+std::string CellReference(int row, int column) {
+  if (row < 1 || column < 1) return "";
+  std::string letters;
+  for (int c = column; c > 0; c = (c - 1) / 26) {
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  }
+  return letters + std::to_string(row);
+}
+
+const FindingCell& Finding::Main() const {
+  static const FindingCell kNone;
+  return cells.empty() ? kNone : cells.front();
+}
+
+bool IsFinTag(std::string_view tag) { return TrimBlanks(tag) == "FIN"; }
+
+void SetWorkbookFiles(std::vector<Finding>& findings, const std::string& fin_file,
+                      const std::string& dod_file) {
+  for (auto& finding : findings) {
+    for (auto& cell : finding.cells) {
+      if (!cell.tag.empty()) cell.file = IsFinTag(cell.tag) ? fin_file : dod_file;
+    }
+  }
+}
+
+const Finding* FindingAtLogLine(const std::vector<Finding>& findings, int log_line) {
+  for (const auto& finding : findings) {
+    if (finding.log_line >= 0 && log_line >= finding.log_line &&
+        log_line < finding.log_line + finding.log_line_count) {
+      return &finding;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace kalvo
