@@ -7,13 +7,15 @@ PACKAGES=(
   # build, tests, benchmarks
   cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang
   # window, printing, clipboard (and an X server for window tests)
-  qt6-base-dev xvfb xauth
+  qt6-base-dev xvfb xauth openbox x11-utils
   # working database (embedded engine) and isql for the benchmark
   firebird3.0-server-core firebird-dev libfbclient2 firebird3.0-utils
   # spreadsheet application and its C++ SDK
   libreoffice-calc libreoffice-dev
   # schema validation, ZIP archives
   libxml2-dev libxml2-utils libzip-dev zlib1g-dev
+  # the JSON result's schema is checked in the tests with a real validator
+  python3 python3-jsonschema
   # benchmark references
   openssl hyperfine
 )

@@ -68,11 +68,13 @@ bool IsSystemError(const std::string& message) {
   return message.find("Query failed") != std::string::npos;
 }
 
-// Steps 1 to 5 of a failure entry, shared by both kinds of check.
-void WriteEntryHead(CheckContext& context, const CheckCounts& counts, const std::string& sql,
-                    const std::string& message, const std::string& description) {
+// Steps 1 to 5 of a failure entry, shared by both kinds of check. Returns the run-log line of
+// the entry's number (its finding starts there).
+int WriteEntryHead(CheckContext& context, const CheckCounts& counts, const std::string& sql,
+                   const std::string& message, const std::string& description) {
   RunOutput& out = *context.out;
   out.AddLogLine("", kLogBlack);
+  const int first_line = context.findings != nullptr ? context.findings->Mark() : 0;
   out.AddLogLine(std::to_string(counts.CheckErrors + 1) + ". ", kLogBlack);
   if (context.show_sql) {
     out.AddLogLine("SQL Query:", kLogBlack);
@@ -81,6 +83,7 @@ void WriteEntryHead(CheckContext& context, const CheckCounts& counts, const std:
   }
   out.AppendLogText(message, IsSystemError(message) ? kLogRed : kLogDarkRed);
   if (!description.empty()) out.AddLogLine(description, kLogDarkRed);
+  return first_line;
 }
 
 void Count(CheckCounts& counts, const std::string& message) {
@@ -202,11 +205,10 @@ CheckCounts RunChecks(CheckContext& context, const std::string& report_type) {
       const std::string var_list = checks.var_list();
       const std::string description = Trimmed(checks.descr());
       std::string message;
-      const int mark = context.findings != nullptr ? context.findings->Mark() : 0;
       if (type == "LINE1") {
         std::vector<std::string> rows;
         if (!context.database->RunLineCheck(sql, &rows, &message)) {
-          WriteEntryHead(context, counts, sql, message, description);
+          const int mark = WriteEntryHead(context, counts, sql, message, description);
           std::vector<int> marked_rows;
           std::size_t handled = 0;
           for (const auto& r : rows) {
@@ -231,7 +233,7 @@ CheckCounts RunChecks(CheckContext& context, const std::string& report_type) {
                           CheckCells(context, var_list, marked_rows));
         }
       } else if (!context.database->RunScalarCheck(sql, &message)) {
-        WriteEntryHead(context, counts, sql, message, description);
+        const int mark = WriteEntryHead(context, counts, sql, message, description);
         ColorCheckCells(context, var_list);
         MarkCheckCells(context, var_list, message);
         out.AddLogLine(DescribeCheckPositions(context, var_list, description), kLogDarkRed);

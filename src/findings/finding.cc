@@ -30,6 +30,32 @@ std::string_view FindingKindName(FindingKind kind) {
   return "unknown";
 }
 
+std::string_view FindingKindLabel(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kPositionValue:
+      return "Vrijednost pozicije";
+    case FindingKind::kSheetNotFound:
+      return "Sheet nije pronađen";
+    case FindingKind::kLineItemBlock:
+      return "Blok stavki";
+    case FindingKind::kSchema:
+      return "XSD validacija";
+    case FindingKind::kCheckFailed:
+      return "Provjera";
+    case FindingKind::kCheckSystemError:
+      return "Sistemska greška provjere";
+    case FindingKind::kStoreWarning:
+      return "Upozorenje baze";
+    case FindingKind::kUnresolved:
+      return "Neobrađene pozicije";
+    case FindingKind::kGuardedEnd:
+      return "Prekid izvođenja";
+    case FindingKind::kRunFailed:
+      return "Greška izvođenja";
+  }
+  return "";
+}
+
 std::string CellReference(int row, int column) {
   if (row < 1 || column < 1) return "";
   std::string letters;

@@ -28,6 +28,9 @@ enum class FindingKind {
 // result and its schema spell it.
 std::string_view FindingKindName(FindingKind kind);
 
+// The kind as the window and the marked copies show it, in Croatian ("Vrijednost pozicije", ...).
+std::string_view FindingKindLabel(FindingKind kind);
+
 // "A1" form of a cell: column letters (A..Z, AA..) and the row; "" when row or column is below 1.
 std::string CellReference(int row, int column);
 

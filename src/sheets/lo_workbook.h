@@ -47,6 +47,9 @@ class LoWorkbook : public Spreadsheet {
   void SetCommentSize(int row, int column, BoxSize size) override;
   void Show() override;
   void SaveCopy(const std::filesystem::path& target) override;
+  // lo_workbook_guide.cc: the copy with a guide sheet, and the jump to a cell.
+  void SaveCopyWithGuide(const std::filesystem::path& target, const GuideSheet& guide) override;
+  bool ShowCell(const std::string& sheet, int row, int column) override;
 
   // Inspection for tests and benchmarks, one UNO round trip per call, active sheet.
   // The displayed text of one cell, read on its own (getCellByPosition + getString).
@@ -58,6 +61,10 @@ class LoWorkbook : public Spreadsheet {
   // Whether the document's window is visible, and the sheet its view shows.
   bool WindowVisible();
   std::string ViewActiveSheet();
+  // The cell selected in the document's view (the first cell of a selected range).
+  CellAddress ViewSelection();
+  // The formula of a cell of the active sheet ("=HYPERLINK(...)"), or its text.
+  std::string CellFormula(int row, int column);
 
  private:
   struct SheetInfo {
