@@ -56,15 +56,6 @@ std::string_view FindingKindLabel(FindingKind kind) {
   return "";
 }
 
-std::string CellReference(int row, int column) {
-  if (row < 1 || column < 1) return "";
-  std::string letters;
-  for (int c = column; c > 0; c = (c - 1) / 26) {
-    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-  }
-  return letters + std::to_string(row);
-}
-
 const FindingCell& Finding::Main() const {
   static const FindingCell kNone;
   return cells.empty() ? kNone : cells.front();

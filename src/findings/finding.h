@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "sheets/guide_sheet.h"  // CellReference
+
 namespace kalvo {
 
 enum class FindingKind {
@@ -30,9 +32,6 @@ std::string_view FindingKindName(FindingKind kind);
 
 // The kind as the window and the marked copies show it, in Croatian ("Vrijednost pozicije", ...).
 std::string_view FindingKindLabel(FindingKind kind);
-
-// "A1" form of a cell: column letters (A..Z, AA..) and the row; "" when row or column is below 1.
-std::string CellReference(int row, int column);
 
 // A position a finding names, with its cell when it has one.
 struct FindingCell {

@@ -1,6 +1,7 @@
 #include "run/run_result_json.h"
 
 #include <ctime>
+#include <string_view>
 
 #include "findings/findings_json.h"
 #include "findings/json_writer.h"
@@ -68,10 +69,11 @@ std::string IsoTimeNow() {
   localtime_r(&now, &local);
   char buf[40];
   std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S%z", &local);
-  std::string text = buf;
   // "+0200" -> "+02:00"
-  if (text.size() >= 5) text.insert(text.size() - 2, ":");
-  return text;
+  const std::string_view text = buf;
+  if (text.size() < 5) return std::string(text);
+  const std::size_t minutes = text.size() - 2;
+  return std::string(text.substr(0, minutes)) + ":" + std::string(text.substr(minutes));
 }
 
 std::string RunResultJson(const RunResult& result) {

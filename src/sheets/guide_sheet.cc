@@ -13,7 +13,10 @@ std::string Doubled(const std::string& text, char quote) {
   return out;
 }
 
-std::string A1(int row, int column) {
+}  // namespace
+
+std::string CellReference(int row, int column) {
+  if (row < 1 || column < 1) return "";
   std::string letters;
   for (int c = column; c > 0; c = (c - 1) / 26) {
     letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
@@ -21,10 +24,9 @@ std::string A1(int row, int column) {
   return letters + std::to_string(row);
 }
 
-}  // namespace
-
 std::string GuideLinkTarget(const GuideCell& cell) {
-  return "#'" + Doubled(cell.link_sheet, '\'') + "'!" + A1(cell.link_row, cell.link_column);
+  return "#'" + Doubled(cell.link_sheet, '\'') + "'!" +
+         CellReference(cell.link_row, cell.link_column);
 }
 
 std::string GuideLinkFormula(const GuideCell& cell) {

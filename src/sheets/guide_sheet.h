@@ -25,6 +25,9 @@ struct GuideSheet {
   bool operator==(const GuideSheet&) const = default;
 };
 
+// "A1" form of a cell: column letters (A..Z, AA..) and the row; "" when row or column is below 1.
+std::string CellReference(int row, int column);
+
 // The link target of a cell in the form spreadsheet files keep for links inside the workbook:
 // "#'<sheet>'!<A1>" (quotes in the sheet name doubled).
 std::string GuideLinkTarget(const GuideCell& cell);

@@ -68,25 +68,28 @@ TEST(CliProgramTest, UsageErrorsExit64WithTheUsageText) {
   EXPECT_NE(ReadFileBytes(err).find("Morate odabrati različite datoteke!"), std::string::npos);
 }
 
+// The arguments of a quarterly run of the faulty demo workbooks copied into `root`, the report
+// in root/out, followed by `more`.
+std::string FaultyRunArgs(const fs::path& root, const std::string& report,
+                          const std::string& more) {
+  return "run --type T --period 4 --year 2025 --institution 12345 --fin '" +
+         (root / "PELORIN-FIN-greske.xls").string() + "' --dod '" +
+         (root / "PELORIN-DOD-greske.xls").string() + "' --out '" +
+         (root / "out" / report).string() + "' --settings '" + testing::DemoPackage().string() +
+         "' " + more;
+}
+
 TEST(CliProgramTest, FaultyWorkbooksExit1WithTheRunLogAndMarkedCopies) {
   const fs::path root = Root() / "faulty";
-  fs::remove_all(root);
-  fs::create_directories(root / "out");
-  const fs::path fin = root / "PELORIN-FIN-greske.xls";
-  const fs::path dod = root / "PELORIN-DOD-greske.xls";
-  fs::copy_file(testing::DemoWorkbook("PELORIN-FIN-greske"), fin);
-  fs::copy_file(testing::DemoWorkbook("PELORIN-DOD-greske"), dod);
+  const auto [fin, dod] = testing::CopyFaultyDemo(root);
   const std::string fin_bytes = ReadFileBytes(fin);
   const std::string dod_bytes = ReadFileBytes(dod);
   // The demo workbooks show their numbers the Croatian way.
   WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
 
-  Result r = RunCli("run --type T --period 4 --year 2025 --institution 12345 --fin '" +
-                        fin.string() + "' --dod '" + dod.string() + "' --out '" +
-                        (root / "out" / "T-PELORIN").string() + "' --settings '" +
-                        testing::DemoPackage().string() + "' --marked-copies '" +
-                        (root / "copies").string() + "'",
-                    root / "run.err", root / "kalvo.ini");
+  Result r = RunCli(
+      FaultyRunArgs(root, "T-PELORIN", "--marked-copies '" + (root / "copies").string() + "'"),
+      root / "run.err", root / "kalvo.ini");
   EXPECT_EQ(r.status, 1) << ReadFileBytes(root / "run.err");
   // Standard output is the run log, plain (not a terminal), one line per log line.
   const std::string expected = testing::StripColors(
@@ -124,19 +127,11 @@ int ValidateResult(const fs::path& doc, const fs::path& err_file) {
 // against the schema and equals the expected file apart from time stamps and paths.
 TEST(CliProgramTest, FaultyRunWritesItsJsonResult) {
   const fs::path root = Root() / "json";
-  fs::remove_all(root);
-  fs::create_directories(root / "out");
-  const fs::path fin = root / "PELORIN-FIN-greske.xls";
-  const fs::path dod = root / "PELORIN-DOD-greske.xls";
-  fs::copy_file(testing::DemoWorkbook("PELORIN-FIN-greske"), fin);
-  fs::copy_file(testing::DemoWorkbook("PELORIN-DOD-greske"), dod);
+  testing::CopyFaultyDemo(root);
   WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\nCompanyName=Kvarner Leasing d.o.o.\n");
 
-  Result r = RunCli("run --type T --period 4 --year 2025 --institution 12345 --fin '" +
-                        fin.string() + "' --dod '" + dod.string() + "' --out '" +
-                        (root / "out" / "T-PELORIN.xml").string() + "' --settings '" +
-                        testing::DemoPackage().string() + "' --marked-copies '" +
-                        (root / "copies").string() + "' --json -",
+  Result r = RunCli(FaultyRunArgs(root, "T-PELORIN.xml",
+                                  "--marked-copies '" + (root / "copies").string() + "' --json -"),
                     root / "run.err", root / "kalvo.ini");
   EXPECT_EQ(r.status, 1);
   // The log on standard error, as it would be on standard output.
@@ -161,12 +156,9 @@ TEST(CliProgramTest, FaultyRunWritesItsJsonResult) {
   EXPECT_NE(ValidateResult(root / "broken.json", root / "validate.err"), 0);
 
   // --json FILE: the same document in the file, the log back on standard output.
-  Result to_file = RunCli("run --type T --period 4 --year 2025 --institution 12345 --fin '" +
-                              fin.string() + "' --dod '" + dod.string() + "' --out '" +
-                              (root / "out" / "T-PELORIN.xml").string() + "' --settings '" +
-                              testing::DemoPackage().string() + "' --json '" +
-                              (root / "file.json").string() + "'",
-                          root / "run2.err", root / "kalvo.ini");
+  Result to_file = RunCli(
+      FaultyRunArgs(root, "T-PELORIN.xml", "--json '" + (root / "file.json").string() + "'"),
+      root / "run2.err", root / "kalvo.ini");
   EXPECT_EQ(to_file.status, 1);
   EXPECT_NE(to_file.out.find("Izvještaj nije ispravan!"), std::string::npos);
   EXPECT_EQ(ValidateResult(root / "file.json", root / "validate.err"), 0)

@@ -39,12 +39,7 @@ std::vector<std::vector<std::string>> ErrorRows(Spreadsheet& copy) {
 
 TEST(MarkedCopyTest, CopiesListTheFindingsWithLinksToTheirCells) {
   const fs::path root = fs::path(std::getenv("KALVO_TEMP")) / "marked-copy";
-  fs::remove_all(root);
-  fs::create_directories(root / "out");
-  const fs::path fin = root / "PELORIN-FIN-greske.xls";
-  const fs::path dod = root / "PELORIN-DOD-greske.xls";
-  fs::copy_file(testing::DemoWorkbook("PELORIN-FIN-greske"), fin);
-  fs::copy_file(testing::DemoWorkbook("PELORIN-DOD-greske"), dod);
+  const auto [fin, dod] = testing::CopyFaultyDemo(root);
   const std::string fin_bytes = ReadFileBytes(fin);
 
   std::FILE* log = std::tmpfile();
