@@ -1,6 +1,7 @@
 // The guide sheet of a marked copy and the jump to a cell, for LoWorkbook.
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -21,6 +22,7 @@
 #include "common/errors.h"
 #include "sheets/lo_workbook.h"
 #include "sheets/office_connection.h"
+#include "sheets/office_profile.h"
 
 namespace kalvo {
 
@@ -81,8 +83,12 @@ void LoWorkbook::SaveCopyWithGuide(const fs::path& target, const GuideSheet& gui
       Reference<css::frame::XModel> model(copy, UNO_QUERY_THROW);
       Reference<css::sheet::XSpreadsheetView> view(model->getCurrentController(), UNO_QUERY);
       if (view.is()) view->setActiveSheet(sheet);
+      // Stored to its own file in the original's format (a copy the office opened read-only,
+      // as one with a password to modify, cannot be stored in place).
+      css::uno::Sequence<css::beans::PropertyValue> props = Props({
+          {"FilterName", css::uno::Any(OUStr(filter_name_))}, {"Overwrite", css::uno::Any(true)}});
       Reference<css::frame::XStorable> storable(copy, UNO_QUERY_THROW);
-      storable->store();
+      storable->storeToURL(OUStr(FileUrl(absolute)), props);
     });
   } catch (...) {
     connection_->Close(copy);
