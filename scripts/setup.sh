@@ -7,7 +7,7 @@ PACKAGES=(
   # build, tests, benchmarks
   cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang
   # window, printing, clipboard (and an X server for window tests)
-  qt6-base-dev xvfb xauth
+  qt6-base-dev xvfb xauth openbox x11-utils
   # working database (embedded engine) and isql for the benchmark
   firebird3.0-server-core firebird-dev libfbclient2 firebird3.0-utils
   # spreadsheet application and its C++ SDK
@@ -16,6 +16,8 @@ PACKAGES=(
   libxml2-dev libxml2-utils libzip-dev zlib1g-dev
   # test workbooks written the way report generators write them
   python3 python3-xlsxwriter python3-openpyxl
+  # the JSON result's schema is checked in the tests with a real validator
+  python3-jsonschema
   # benchmark references
   openssl hyperfine
   # the Debian package: build, man pages, checks of the package, desktop entry and AppStream data

@@ -5,6 +5,7 @@
 #include "common/log_color.h"
 #include "common/run_output.h"
 #include "db/working_database.h"
+#include "findings/finding_list.h"
 #include "marks/cell_marks.h"
 #include "settings/settings_tables.h"
 #include "sheets/spreadsheet.h"
@@ -65,11 +66,13 @@ bool IsSystemError(const std::string& message) {
   return message.find("Query failed") != std::string::npos;
 }
 
-// Steps 1 to 5 of a failure entry, shared by both kinds of check.
-void WriteEntryHead(CheckContext& context, const CheckCounts& counts, const std::string& sql,
-                    const std::string& message, const std::string& description) {
+// Steps 1 to 5 of a failure entry, shared by both kinds of check. Returns the run-log line of
+// the entry's number (its finding starts there).
+int WriteEntryHead(CheckContext& context, const CheckCounts& counts, const std::string& sql,
+                   const std::string& message, const std::string& description) {
   RunOutput& out = *context.out;
   out.AddLogLine("", kLogBlack);
+  const int first_line = context.findings != nullptr ? context.findings->Mark() : 0;
   out.AddLogLine(std::to_string(counts.CheckErrors + 1) + ". ", kLogBlack);
   if (context.show_sql) {
     out.AddLogLine("SQL Query:", kLogBlack);
@@ -78,11 +81,46 @@ void WriteEntryHead(CheckContext& context, const CheckCounts& counts, const std:
   }
   out.AppendLogText(message, IsSystemError(message) ? kLogRed : kLogDarkRed);
   if (!description.empty()) out.AddLogLine(description, kLogDarkRed);
+  return first_line;
 }
 
 void Count(CheckCounts& counts, const std::string& message) {
   ++counts.CheckErrors;
   if (IsSystemError(message)) ++counts.SystemErrors;
+}
+
+// The cells of the positions in `rows` (a line check) or in their own rows (`rows` empty).
+std::vector<FindingCell> CheckCells(CheckContext& context, const std::string& var_list,
+                                    const std::vector<int>& rows) {
+  std::vector<FindingCell> cells;
+  const std::vector<Position> positions = Positions(context, var_list);
+  const auto add = [&](const Position& p, int row) {
+    cells.emplace_back(p.nodename, p.excelfilev, p.excelsheet, row, p.excelc);
+  };
+  if (rows.empty()) {
+    for (const auto& p : positions) add(p, p.excelr);
+  }
+  for (int row : rows) {
+    for (const auto& p : positions) add(p, row);
+  }
+  return cells;
+}
+
+// The finding of a failure entry whose lines were logged from `first_line`; `counts` already
+// holds the entry.
+void AddCheckFinding(CheckContext& context, const CheckCounts& counts, int first_line,
+                     const std::string& message, const std::string& description,
+                     const std::string& formula, std::vector<FindingCell> cells) {
+  if (context.findings == nullptr) return;
+  Finding finding;
+  finding.kind =
+      IsSystemError(message) ? FindingKind::kCheckSystemError : FindingKind::kCheckFailed;
+  finding.number = counts.CheckErrors;
+  finding.message = message;
+  finding.description = description;
+  finding.formula = formula;
+  finding.cells = std::move(cells);
+  context.findings->Add(std::move(finding), first_line);
 }
 
 }  // namespace
@@ -171,7 +209,8 @@ CheckCounts RunChecks(CheckContext& context, const std::string& report_type) {
       if (type == "LINE1") {
         std::vector<std::string> rows;
         if (!context.database->RunLineCheck(sql, &rows, &message)) {
-          WriteEntryHead(context, counts, sql, message, description);
+          const int mark = WriteEntryHead(context, counts, sql, message, description);
+          std::vector<int> marked_rows;
           std::size_t handled = 0;
           for (const auto& r : rows) {
             int n = std::stoi(r);
@@ -186,13 +225,16 @@ CheckCounts RunChecks(CheckContext& context, const std::string& report_type) {
             ++handled;
             ColorLineCells(context, var_list, n);
             MarkLineCells(context, var_list, message, n);
+            marked_rows.push_back(n);
           }
           out.AddLogLine(DescribeCheckPositions(context, var_list, description), kLogDarkRed);
           if (context.verbose) out.AddLogLine("\t" + checks.formula() + " ", kLogBlack);
           Count(counts, message);
+          AddCheckFinding(context, counts, mark, message, description, checks.formula(),
+                          CheckCells(context, var_list, marked_rows));
         }
       } else if (!context.database->RunScalarCheck(sql, &message)) {
-        WriteEntryHead(context, counts, sql, message, description);
+        const int mark = WriteEntryHead(context, counts, sql, message, description);
         ColorCheckCells(context, var_list);
         MarkCheckCells(context, var_list, message);
         out.AddLogLine(DescribeCheckPositions(context, var_list, description), kLogDarkRed);
@@ -201,6 +243,8 @@ CheckCounts RunChecks(CheckContext& context, const std::string& report_type) {
           out.AddLogLine(ListPositionTexts(context, var_list), kLogBlack);
         }
         Count(counts, message);
+        AddCheckFinding(context, counts, mark, message, description, checks.formula(),
+                        CheckCells(context, var_list, {}));
       }
     }
     ++check_number;

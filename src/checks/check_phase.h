@@ -9,6 +9,7 @@
 namespace kalvo {
 
 class CellMarks;
+class FindingList;
 class RunOutput;
 class Spreadsheet;
 class WorkingDatabase;
@@ -19,6 +20,7 @@ struct CheckContext {
   WorkingDatabase* database = nullptr;  // connected
   CellMarks* marks = nullptr;
   RunOutput* out = nullptr;
+  FindingList* findings = nullptr;  // optional: the run's findings, one per failure entry
   Spreadsheet* fin = nullptr;  // ExcelFin
   Spreadsheet* dod = nullptr;  // ExcelDod
   bool color_cells = true;     // ColorCells
@@ -39,7 +41,8 @@ struct CheckCounts {
 // position lines and, with Verbose, the formula and the stored cell texts). A line check's rows
 // below 1 or beyond a sheet's last row (1048576) mark nothing; of a line check yielding more than
 // 1000 rows only the first 1000 are coloured and marked, and a dark-red warning line says so.
-// Spreadsheet errors while colouring propagate.
+// Each entry is also a finding (check failed, or a system error) naming the cells it marks, or
+// its positions' own cells when it marks none. Spreadsheet errors while colouring propagate.
 CheckCounts RunChecks(CheckContext& context, const std::string& report_type);
 
 // Steps 4 and 5, after the caller has set the progress to its end and closed the database: an

@@ -125,10 +125,13 @@ std::optional<BlockLayout> PrepareBlock(const LineItemBlock& block, Spreadsheet&
                                         PositionContext& context) {
   LineItemTable line_items = context.settings->LineItem();
   if (!line_items.Locate(block.node)) {
-    context.out->AddLogLine(std::string("GREŠKA: u postavkama (lineitem.mem) nema bloka ") +
-                                block.node + " za sheet " + block.sheet + "; blok nije obrađen.",
-                            kLogDarkRed);
+    const int mark = FindingMark(context);
+    const std::string message = std::string("GREŠKA: u postavkama (lineitem.mem) nema bloka ") +
+                                block.node + " za sheet " + block.sheet + "; blok nije obrađen.";
+    context.out->AddLogLine(message, kLogDarkRed);
     ++context.PositionErrors;
+    AddPositionFinding(context, FindingKind::kLineItemBlock, mark, 0, message,
+                       FindingCell(block.node, "DOD", block.sheet));
     return std::nullopt;
   }
   BlockLayout layout;
@@ -166,7 +169,6 @@ std::optional<BlockLayout> PrepareBlock(const LineItemBlock& block, Spreadsheet&
 void ReadCell(const LineItemBlock& block, Spreadsheet& dod, PositionContext& context,
               const BlockLayout& layout, int row, int column, const std::string& text,
               std::string& copy) {
-  RunOutput& out = *context.out;
   const int c = column - 1;
   const std::string& element = layout.elements[c];
   const bool dummy = layout.entries[c] == "{DUMMY}";
@@ -178,19 +180,22 @@ void ReadCell(const LineItemBlock& block, Spreadsheet& dod, PositionContext& con
   ValueResult result = ValidateValue(text, layout.types[c].datatype, context.settings->kbmDtypes,
                                      context.number_format);
   VarsRow var{element, result.value, block.node, group_id, row, column};
+  // The cell as it lies in the workbook (the settings may name another sheet for the element).
+  FindingCell cell(element, "DOD", layout.sheet_name, row, column);
+  cell.Read(text);
   const bool log_insert_failures = layout.types[c].log_insert_failures;
   if (result.ok) {
     if (!InsertVarsRow(*context.inserts, var) && log_insert_failures) {
-      out.AddLogLine("    " + element + block.insert_failed, kLogDarkRed);
+      LogStoreWarning(context, "    " + element + block.insert_failed, cell);
     }
   } else {
     all.var_msg = result.message;
     if (result.out_of_range && !InsertVarsRow(*context.inserts, var) && log_insert_failures) {
-      out.AddLogLine("    " + element + block.range_failed, kLogDarkRed);
+      LogStoreWarning(context, "    " + element + block.range_failed, cell);
     }
     if (!dummy) {
       ReportValueError(context, element, result.message, info.excelfilev, info.excelsheet,
-                       info.descr, text);
+                       info.descr, text, cell);
       if (context.color_cells) {
         dod.SelectCell(row, column);
         dod.ColorSelection(kErrorColorIndex);
@@ -203,7 +208,7 @@ void ReadCell(const LineItemBlock& block, Spreadsheet& dod, PositionContext& con
   ReplaceAllIn(copy, layout.entries[c], result.value);
   std::string all_warning;
   context.inserts->InsertAllVar(all, &all_warning);
-  LogStoreWarning(context, all_warning);
+  if (!all_warning.empty()) LogStoreWarning(context, "    " + all_warning, cell);
 }
 
 // One used row as a copy of the block text. In VI an empty first column takes the last

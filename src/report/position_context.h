@@ -8,10 +8,12 @@
 
 #include "common/log_color.h"
 #include "common/number_format.h"
+#include "findings/finding.h"
 
 namespace kalvo {
 
 class CellMarks;
+class FindingList;
 class InsertBatch;
 class ReportText;
 class RunOutput;
@@ -23,6 +25,7 @@ struct PositionContext {
   CellMarks* marks = nullptr;
   ReportText* report = nullptr;
   RunOutput* out = nullptr;
+  FindingList* findings = nullptr;  // optional: the run's findings
   NumberFormat number_format;
   bool color_cells = true;  // the ColorCells run option
   int PositionCount = 0;    // positions and line-item cells handled
@@ -31,11 +34,12 @@ struct PositionContext {
 
 // Logs one bad value and counts it: a black line "<PositionErrors + 1>. " with "<name> <message>"
 // appended in dark red, then a dark-red line of a tab, "[<excelfilev>] [<excelsheet>] " and
-// "<descr> <cell text>" trimmed as a whole. PositionErrors grows by 1.
+// "<descr> <cell text>" trimmed as a whole. PositionErrors grows by 1. The finding names `cell`
+// (where the value was read, with its text).
 void ReportValueError(PositionContext& context, const std::string& name,
                       const std::string& message, const std::string& excelfilev,
                       const std::string& excelsheet, const std::string& descr,
-                      const std::string& cell_text);
+                      const std::string& cell_text, const FindingCell& cell);
 
 struct VarsRow;
 
@@ -44,8 +48,18 @@ struct VarsRow;
 // asking it. Returns whether the row was stored.
 [[nodiscard]] bool InsertVarsRow(InsertBatch& inserts, const VarsRow& row);
 
-// Logs, in dark red, a warning of the database about a text cut or changed to fit its column.
-void LogStoreWarning(PositionContext& context, const std::string& warning);
+// Logs, in dark red, a warning of the database about a text cut or changed to fit its column, or
+// a value it did not store (`line` as logged); its finding names `cell`. Nothing for an empty
+// line.
+void LogStoreWarning(PositionContext& context, const std::string& line, const FindingCell& cell);
+
+// Adds a finding of `kind` for `cell` whose lines were logged from `first_line` (an earlier
+// FindingList::Mark()); nothing without a finding list.
+void AddPositionFinding(PositionContext& context, FindingKind kind, int first_line, int number,
+                        const std::string& message, const FindingCell& cell);
+
+// The place where the next log line of the context goes (0 without a finding list).
+int FindingMark(const PositionContext& context);
 
 }  // namespace kalvo
 

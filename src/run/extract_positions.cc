@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/run_output.h"
 #include "db/working_database.h"
+#include "findings/finding_list.h"
 #include "marks/cell_marks.h"
 #include "report/report_assembly.h"
 #include "report/report_text.h"
@@ -82,8 +83,12 @@ bool ExtractPositions(const std::string& report_type, Spreadsheet& fin, Spreadsh
       try {
         found = LookUpSheet(instance, excelsheet);
       } catch (const SheetLookupFailure& failure) {
-        out.AddLogLine("GREŠKA: Zaštićen/nevidljiv sheet:" + excelfilev + failure.sheet_name,
-                       kLogDarkRed);
+        const int mark = FindingMark(context);
+        const std::string message =
+            "GREŠKA: Zaštićen/nevidljiv sheet:" + excelfilev + failure.sheet_name;
+        out.AddLogLine(message, kLogDarkRed);
+        AddPositionFinding(context, FindingKind::kGuardedEnd, mark, 0, message,
+                           FindingCell(nodename, excelfilev, failure.sheet_name));
         inserts.Rollback();
         return false;
       }
@@ -94,8 +99,10 @@ bool ExtractPositions(const std::string& report_type, Spreadsheet& fin, Spreadsh
     }
 
     std::string value;
+    FindingCell cell(nodename, excelfilev, excelsheet, excelr, excelc);
     if (found) {
       const std::string cell_text = instance.CellText(excelr, excelc);
+      cell.Read(cell_text);
       instance.SelectCell(excelr, excelc);
       AllVarsRow all{nodename, "", "", datatype, excelfilev, excelsheet,
                      excelr,   excelc, cell_text, "", ""};
@@ -106,17 +113,16 @@ bool ExtractPositions(const std::string& report_type, Spreadsheet& fin, Spreadsh
       table.table().GoTo(row_index);
       value = result.value;
       VarsRow var{nodename, result.value, "", "", -1, -1};
+      const std::string not_stored = "    " + nodename + " Error writing variable";
       if (result.ok) {
-        if (!InsertVarsRow(inserts, var)) {
-          out.AddLogLine("    " + nodename + " Error writing variable", kLogDarkRed);
-        }
+        if (!InsertVarsRow(inserts, var)) LogStoreWarning(context, not_stored, cell);
       } else {
         all.var_msg = result.message;
         if (result.out_of_range && !InsertVarsRow(inserts, var)) {
-          out.AddLogLine("    " + nodename + " Error writing variable", kLogDarkRed);
+          LogStoreWarning(context, not_stored, cell);
         }
         ReportValueError(context, nodename, result.message, excelfilev, excelsheet, descr,
-                         cell_text);
+                         cell_text, cell);
         if (context.color_cells) instance.ColorSelection(kErrorColorIndex);
         context.marks->AddCellMark(excelfilev, excelsheet, excelr, excelc, nodename, "",
                                    nodename + " " + result.message);
@@ -124,11 +130,14 @@ bool ExtractPositions(const std::string& report_type, Spreadsheet& fin, Spreadsh
       context.report->ReplaceAll("{" + nodename + "}", value);
       std::string warning;
       inserts.InsertAllVar(all, &warning);
-      LogStoreWarning(context, warning);
+      if (!warning.empty()) LogStoreWarning(context, "    " + warning, cell);
     } else {
+      const int mark = FindingMark(context);
       out.AddLogLine(nodename + ":", kLogBlack);
       out.AppendLogText("Sheet nije pronađen:" + excelsheet, kLogDarkRed);
       ++context.PositionErrors;
+      AddPositionFinding(context, FindingKind::kSheetNotFound, mark, 0,
+                         "Sheet nije pronađen:" + excelsheet, cell);
     }
     add_report_line(ReportTextLine(nodename, excelfilev, excelsheet, descr, value));
     out.ProcessMessages();

@@ -25,7 +25,12 @@ void Quietly(Call&& call) noexcept {
 }  // namespace
 
 Runner::Runner(ReportRun::State& state, RunView& view, const RunRequest& request)
-    : state_(state), view_(view), request_(request), channel_(state.log, view), out_(channel_) {}
+    : state_(state),
+      view_(view),
+      request_(request),
+      channel_(state.log, view),
+      out_(channel_),
+      findings_([&log = state.log] { return static_cast<int>(log.lines().size()); }) {}
 
 RunOutcome Runner::Run() {
   Reset();
@@ -47,15 +52,48 @@ RunOutcome Runner::Run() {
   return Finish();
 }
 
-RunOutcome Runner::Stopped() {
-  outcome_.end = RunEnd::kStopped;
+void Runner::CloseOutcome(RunEnd end) {
+  outcome_.end = end;
   outcome_.counters = counters_;
+  outcome_.findings = findings_.Take();
+  SetWorkbookFiles(outcome_.findings, request_.fin_path.string(), request_.dod_path.string());
+}
+
+// A guarded exit whose step has not recorded it: its message is the red text logged after the
+// last finding.
+RunOutcome Runner::Stopped() {
+  if (!findings_.LastIs(FindingKind::kGuardedEnd)) {
+    const std::vector<LogLine>& lines = state_.log.lines();
+    int first = -1;
+    std::string message;
+    for (int i = findings_.EndOfLast(); i < static_cast<int>(lines.size()); ++i) {
+      std::string red;
+      for (const auto& piece : lines[i].pieces) {
+        if (piece.color == kLogDarkRed || piece.color == kLogRed) red += piece.text;
+      }
+      if (red.empty()) continue;
+      if (first < 0) first = i;
+      message += (message.empty() ? "" : "\n") + red;
+    }
+    Finding finding;
+    finding.kind = FindingKind::kGuardedEnd;
+    finding.message = message;
+    findings_.Add(std::move(finding), first < 0 ? static_cast<int>(lines.size()) : first);
+  }
+  CloseOutcome(RunEnd::kStopped);
   return outcome_;
 }
 
 RunOutcome Runner::Fail(const std::string& type, const std::string& message) {
   inserts_.reset();
+  const int mark = findings_.Mark();
   out_.AddLogLine("GREŠKA: " + type + ":" + message, kLogRed);
+  {
+    Finding finding;
+    finding.kind = FindingKind::kRunFailed;
+    finding.message = "GREŠKA: " + type + ":" + message;
+    findings_.Add(std::move(finding), mark);
+  }
   out_.AddLogLine("Izvođenje je prekinuto, izvještaj nije dovršen.", kLogRed);
   for (const auto& path : written_reports_) {
     std::error_code ec;
@@ -72,6 +110,7 @@ RunOutcome Runner::Fail(const std::string& type, const std::string& message) {
   }
   outcome_.end = RunEnd::kFailed;
   outcome_.counters = counters_;
+  Quietly([&] { CloseOutcome(RunEnd::kFailed); });  // the findings, as far as they go
   outcome_.error = type + ": " + message;
   Quietly([&] { view_.ReportError(message); });
   return outcome_;

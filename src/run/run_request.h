@@ -7,8 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/number_format.h"
+#include "findings/finding.h"
 #include "run/run_options.h"
 
 namespace kalvo {
@@ -65,6 +67,8 @@ struct RunOutcome {
   RunCounters counters;
   std::filesystem::path log_folder;  // empty when the run ended before making it
   std::string error;                 // kFailed: the error's type name and message
+  // Every problem the run reported, in the order of the run log (workbook files filled in).
+  std::vector<Finding> findings;
 };
 
 }  // namespace kalvo

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/working_database.h"
+#include "findings/finding_list.h"
 #include "marks/cell_marks.h"
 #include "report/position_context.h"
 #include "report/report_text.h"
@@ -67,6 +68,8 @@ class Runner {
   RunOutcome Finish();         // 18. comments, summary, log file; the run is complete
 
   RunOutcome Stopped();
+  // The outcome's counters and findings (with their workbook files) as the run ends.
+  void CloseOutcome(RunEnd end);
   void AddReportLine(const std::string& text);
 
   ReportRun::State& state_;
@@ -77,6 +80,7 @@ class Runner {
 
   RunOutcome outcome_;
   RunCounters counters_;
+  FindingList findings_;
   std::filesystem::path output_path_;
   std::filesystem::path output_folder_;
   std::filesystem::path log_folder_;

@@ -34,6 +34,7 @@ void Runner::StartGeneration() {
   positions_.marks = &state_.marks;
   positions_.report = &report_;
   positions_.out = &out_;
+  positions_.findings = &findings_;
   positions_.number_format = request_.number_format;
   positions_.color_cells = request_.options.ColorCells;
   if (auto warning =
@@ -85,8 +86,13 @@ void Runner::SaveFirstDraft() {
 void Runner::CheckResolved() {
   out_.AddLogLine("Interna provjera:", kLogBlack);
   if (report_.Contains("{")) {
+    const int mark = findings_.Mark() - 1;  // the line just logged
     out_.AppendLogText("Greška: nisu obrađene sve pozicije.", kLogDarkRed);
     counters_.Unresolved = true;
+    Finding finding;
+    finding.kind = FindingKind::kUnresolved;
+    finding.message = "Greška: nisu obrađene sve pozicije.";
+    findings_.Add(std::move(finding), mark);
   } else {
     out_.AppendLogText("Sve pozicije obrađene.", kLogBlack);
   }
@@ -108,13 +114,29 @@ void Runner::ValidateSchema() {
   out_.AddLogLine(kSeparatorLine, kLogBlack);
   out_.AddLogLine("XSD validacija:", kLogBlack);
   std::vector<std::string> lines;
-  const int n = ValidateAgainstSchema(report_.text(), files.ValidationPath(main_name), lines);
+  std::vector<SchemaErrorPlace> places;
+  const int n =
+      ValidateAgainstSchema(report_.text(), files.ValidationPath(main_name), lines, &places);
   if (n < 1) {
     out_.AddLogLine("Grešaka: 0", kLogBlack);
   } else {
-    for (const auto& line : lines) {
+    // Each listed error is two lines ("Line:" and its reason); a start error is one.
+    const bool listed = places.size() * 2 == lines.size();
+    int mark = findings_.Mark();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
       if (!Trimmed(line).empty()) out_.AddLogLine(line, kLogDarkRed);
       out_.AddLogLine("", kLogBlack);
+      if (listed && i % 2 == 0) continue;
+      Finding finding;
+      finding.kind = FindingKind::kSchema;
+      finding.message = Trimmed(line);
+      if (listed) {
+        finding.schema_line = places[i / 2].line;
+        finding.schema_column = places[i / 2].column;
+      }
+      findings_.Add(std::move(finding), mark);
+      mark = findings_.Mark();
     }
     out_.AddLogLine("Grešaka:", kLogBlack);
     out_.AppendLogText(std::to_string(n), kLogDarkRed);
@@ -145,6 +167,7 @@ void Runner::RunCheckPhase() {
   checks.database = &state_.database;
   checks.marks = &state_.marks;
   checks.out = &out_;
+  checks.findings = &findings_;
   checks.fin = state_.fin.get();
   checks.dod = state_.dod.get();
   checks.color_cells = request_.options.ColorCells;
@@ -190,8 +213,7 @@ RunOutcome Runner::Finish() {
   state_.marks.Clear();
   view_.EnableControls(true);
 
-  outcome_.end = total == 0 ? RunEnd::kCorrect : RunEnd::kIncorrect;
-  outcome_.counters = counters_;
+  CloseOutcome(total == 0 ? RunEnd::kCorrect : RunEnd::kIncorrect);
   return outcome_;
 }
 

@@ -47,6 +47,7 @@ struct FakeSpreadsheet::State {
   std::vector<int> selected_sheets;
   bool shown = false;
   std::vector<std::filesystem::path> saved;
+  std::vector<GuideSheet> guides;
   std::function<BoxSize(const std::string&)> auto_size = DefaultAutoSize;
 
   // Throws when `operation` is set to fail; records the call otherwise.
@@ -145,6 +146,7 @@ void FakeSpreadsheet::ClearCalls() {
 bool FakeSpreadsheet::Shown() const { return state_->shown; }
 
 std::vector<std::filesystem::path> FakeSpreadsheet::SavedCopies() const { return state_->saved; }
+std::vector<GuideSheet> FakeSpreadsheet::SavedGuides() const { return state_->guides; }
 
 std::filesystem::path FakeSpreadsheet::Path() const { return state_->path; }
 
@@ -262,6 +264,29 @@ void FakeSpreadsheet::SaveCopy(const std::filesystem::path& target) {
     throw SpreadsheetError("Kopija se ne smije spremiti preko izvorne datoteke");
   }
   state_->saved.push_back(target);
+}
+
+void FakeSpreadsheet::SaveCopyWithGuide(const std::filesystem::path& target,
+                                        const GuideSheet& guide) {
+  state_->Enter("SaveCopy", "SaveCopyWithGuide(" + target.string() + ")");
+  if (target == state_->path) {
+    throw SpreadsheetError("Kopija se ne smije spremiti preko izvorne datoteke");
+  }
+  state_->saved.push_back(target);
+  state_->guides.push_back(guide);
+}
+
+bool FakeSpreadsheet::ShowCell(const std::string& sheet, int row, int column) {
+  state_->Enter("ShowCell", "ShowCell(" + sheet + "," + std::to_string(row) + "," +
+                                std::to_string(column) + ")");
+  for (std::size_t i = 0; i < state_->sheets.size(); ++i) {
+    if (state_->sheets[i].name != sheet) continue;
+    state_->active = static_cast<int>(i) + 1;
+    state_->sheets[i].selection = {row, column};
+    state_->shown = true;
+    return true;
+  }
+  return false;
 }
 
 FakeSpreadsheetApplication::FakeSpreadsheetApplication() = default;

@@ -59,6 +59,8 @@ class FakeSpreadsheet : public Spreadsheet {
   void ClearCalls();
   bool Shown() const;
   std::vector<std::filesystem::path> SavedCopies() const;
+  // The guide sheet given with each copy saved by SaveCopyWithGuide, in order.
+  std::vector<GuideSheet> SavedGuides() const;
 
   // --- Spreadsheet ---
   std::filesystem::path Path() const override;
@@ -78,6 +80,10 @@ class FakeSpreadsheet : public Spreadsheet {
   void SetCommentSize(int row, int column, BoxSize size) override;
   void Show() override;
   void SaveCopy(const std::filesystem::path& target) override;
+  // Records "SaveCopyWithGuide(path)" and the guide; fails as SaveCopy.
+  void SaveCopyWithGuide(const std::filesystem::path& target, const GuideSheet& guide) override;
+  // Records "ShowCell(sheet,row,column)"; selects the sheet and the cell and shows the workbook.
+  bool ShowCell(const std::string& sheet, int row, int column) override;
 
  private:
   struct State;

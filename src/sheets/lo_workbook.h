@@ -48,6 +48,9 @@ class LoWorkbook : public Spreadsheet {
   void SetCommentSize(int row, int column, BoxSize size) override;
   void Show() override;
   void SaveCopy(const std::filesystem::path& target) override;
+  // lo_workbook_guide.cc: the copy with a guide sheet, and the jump to a cell.
+  void SaveCopyWithGuide(const std::filesystem::path& target, const GuideSheet& guide) override;
+  bool ShowCell(const std::string& sheet, int row, int column) override;
 
   // Inspection for tests and benchmarks, one UNO round trip per call, active sheet.
   // The displayed text of one cell, read on its own (getCellByPosition + getString).
@@ -64,6 +67,10 @@ class LoWorkbook : public Spreadsheet {
   // password to modify whose legacy 16-bit hash is `modify_hash` when it is not 0 (.xls).
   void StoreAs(const std::filesystem::path& target, const std::string& filter,
                const std::string& password = "", int modify_hash = 0);
+  // The cell selected in the document's view (the first cell of a selected range).
+  CellAddress ViewSelection();
+  // The formula of a cell of the active sheet ("=HYPERLINK(...)"), or its text.
+  std::string CellFormula(int row, int column);
 
  private:
   struct SheetInfo {

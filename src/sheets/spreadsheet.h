@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "sheets/guide_sheet.h"
+
 namespace kalvo {
 
 // The colour index of the classic 56-colour palette that marks a faulty cell: RGB (255, 128, 128).
@@ -103,6 +105,15 @@ class Spreadsheet {
   // own file format. The open workbook and its original file are not changed. Throws
   // SpreadsheetError when `target` is the original file or the copy cannot be written.
   virtual void SaveCopy(const std::filesystem::path& target) = 0;
+
+  // SaveCopy with `guide` as the copy's first sheet; the open workbook, its sheets and the
+  // original file stay as they are. Throws SpreadsheetError as SaveCopy does.
+  virtual void SaveCopyWithGuide(const std::filesystem::path& target, const GuideSheet& guide) = 0;
+
+  // Brings the workbook's window to the front with the sheet named `sheet` (exact) active and
+  // the cell selected and in view; without a display only the sheet and the cell are selected.
+  // Returns false when no sheet has the name; throws SpreadsheetError when the application fails.
+  virtual bool ShowCell(const std::string& sheet, int row, int column) = 0;
 };
 
 // Creates the instances of a run: the spreadsheet application opens each workbook as an instance

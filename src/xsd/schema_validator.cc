@@ -15,12 +15,14 @@ namespace {
 struct CollectedError {
   int line = 0;
   std::string message;
+  int column = 0;
 };
 
 void Collect(void* user, xmlErrorPtr error) {
   if (error == nullptr || error->level == XML_ERR_WARNING) return;
   auto* errors = static_cast<std::vector<CollectedError>*>(user);
-  errors->push_back({error->line, Trimmed(error->message != nullptr ? error->message : "")});
+  errors->push_back(
+      {error->line, Trimmed(error->message != nullptr ? error->message : ""), error->int2});
 }
 
 void Silent(void*, const char*, ...) {}
@@ -73,7 +75,8 @@ std::string StartError(int stage, const char* type, const std::vector<CollectedE
 }  // namespace
 
 int ValidateAgainstSchema(std::string_view report, const std::filesystem::path& schema_path,
-                          std::vector<std::string>& error_lines) {
+                          std::vector<std::string>& error_lines,
+                          std::vector<SchemaErrorPlace>* places) {
   xmlInitParser();
   std::vector<CollectedError> errors;
   ScopedLibxml scope(&errors);
@@ -123,6 +126,7 @@ int ValidateAgainstSchema(std::string_view report, const std::filesystem::path& 
   for (const auto& error : errors) {
     error_lines.push_back("Line:\t" + std::to_string(error.line));
     error_lines.push_back(error.message);
+    if (places != nullptr) places->push_back({error.line, error.column});
   }
   return static_cast<int>(errors.size());
 }

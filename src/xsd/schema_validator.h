@@ -12,10 +12,16 @@ namespace kalvo {
 
 // Validates `report` (its bytes as saved) against the schema in `schema_path`; returns the number
 // of errors (0: valid) and appends two lines per error ("Line:\t" + number, the reason) to
-// `error_lines`. A schema that cannot be loaded counts as one error. Details: docs/CONTRACTS.md.
+// `error_lines`. A schema that cannot be loaded counts as one error. `places`, when given, gets
+// the line and column of each listed error (column 0 when unknown). Details: docs/CONTRACTS.md.
+struct SchemaErrorPlace {
+  int line = 0;
+  int column = 0;
+};
 [[nodiscard]] int ValidateAgainstSchema(std::string_view report,
                                         const std::filesystem::path& schema_path,
-                                        std::vector<std::string>& error_lines);
+                                        std::vector<std::string>& error_lines,
+                                        std::vector<SchemaErrorPlace>* places = nullptr);
 
 }  // namespace kalvo
 

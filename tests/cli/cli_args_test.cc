@@ -52,7 +52,7 @@ TEST(CliArgsTest, DefaultsAndChecksOfTheFileDialogs) {
   auto args = Base();
   args.insert(args.end(), {"--period", "3", "--year", "2024", "--institution", "12345",
                            "--company", "X d.o.o.", "--settings", "/s/k.xmb", "--nocolors",
-                           "--nocomments", "--sql", "--marked-copies", "/m"});
+                           "--nocomments", "--sql", "--marked-copies", "/m", "--json", "-"});
   args[8] = "/o/R.XML";
   a = ParseCliArgs(args, &error);
   ASSERT_TRUE(a) << error;
@@ -63,6 +63,7 @@ TEST(CliArgsTest, DefaultsAndChecksOfTheFileDialogs) {
   EXPECT_EQ(a->company, "X d.o.o.");
   EXPECT_EQ(a->settings, "/s/k.xmb");
   EXPECT_EQ(a->marked_copies, "/m");
+  EXPECT_EQ(a->json, "-");
   EXPECT_TRUE(a->nocolors && a->nocomments && a->sql);
 }
 
@@ -110,6 +111,9 @@ TEST(CliArgsTest, UsageErrors) {
       {{"--marked-copies", "/d"}, 0, "--marked-copies: kopija bi zamijenila izvornu datoteku /d/F.xls"},
       {{"--dod", "/e/F.xls", "--marked-copies", "/m"}, 0,
        "--marked-copies: obje radne knjige imaju isti naziv datoteke (F.xls)"},
+      {{"--json", "/o/r.xml"}, 0, "--json: rezultat bi zamijenio datoteku /o/r.xml"},
+      {{"--json", "/d/F.xls"}, 0, "--json: rezultat bi zamijenio datoteku /d/F.xls"},
+      {{"--json"}, 0, "opciji --json nedostaje vrijednost"},
   };
   for (const auto& c : cases) {
     auto args = Base();

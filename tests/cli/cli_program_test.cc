@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,25 +87,28 @@ TEST(CliProgramTest, UnknownNumberLocaleStopsAtStart) {
   EXPECT_NE(err.find("NumberLocale=hr-HR"), std::string::npos) << err;
 }
 
+// The arguments of a quarterly run of the faulty demo workbooks copied into `root`, the report
+// in root/out, followed by `more`.
+std::string FaultyRunArgs(const fs::path& root, const std::string& report,
+                          const std::string& more) {
+  return "run --type T --period 4 --year 2025 --institution 12345 --fin '" +
+         (root / "PELORIN-FIN-greske.xls").string() + "' --dod '" +
+         (root / "PELORIN-DOD-greske.xls").string() + "' --out '" +
+         (root / "out" / report).string() + "' --settings '" + testing::DemoPackage().string() +
+         "' " + more;
+}
+
 TEST(CliProgramTest, FaultyWorkbooksExit1WithTheRunLogAndMarkedCopies) {
   const fs::path root = Root() / "faulty";
-  fs::remove_all(root);
-  fs::create_directories(root / "out");
-  const fs::path fin = root / "PELORIN-FIN-greske.xls";
-  const fs::path dod = root / "PELORIN-DOD-greske.xls";
-  fs::copy_file(testing::DemoWorkbook("PELORIN-FIN-greske"), fin);
-  fs::copy_file(testing::DemoWorkbook("PELORIN-DOD-greske"), dod);
+  const auto [fin, dod] = testing::CopyFaultyDemo(root);
   const std::string fin_bytes = ReadFileBytes(fin);
   const std::string dod_bytes = ReadFileBytes(dod);
   // The demo workbooks show their numbers the Croatian way.
   WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
 
-  Result r = RunCli("run --type T --period 4 --year 2025 --institution 12345 --fin '" +
-                        fin.string() + "' --dod '" + dod.string() + "' --out '" +
-                        (root / "out" / "T-PELORIN").string() + "' --settings '" +
-                        testing::DemoPackage().string() + "' --marked-copies '" +
-                        (root / "copies").string() + "'",
-                    root / "run.err", root / "kalvo.ini");
+  Result r = RunCli(
+      FaultyRunArgs(root, "T-PELORIN", "--marked-copies '" + (root / "copies").string() + "'"),
+      root / "run.err", root / "kalvo.ini");
   EXPECT_EQ(r.status, 1) << ReadFileBytes(root / "run.err");
   // Standard output is the run log, plain (not a terminal), one line per log line.
   const std::string expected = testing::StripColors(
@@ -117,6 +121,69 @@ TEST(CliProgramTest, FaultyWorkbooksExit1WithTheRunLogAndMarkedCopies) {
   EXPECT_NE(ReadFileBytes(root / "copies" / "PELORIN-FIN-greske.xls"), fin_bytes);
   EXPECT_EQ(ReadFileBytes(fin), fin_bytes);  // the originals are never changed
   EXPECT_EQ(ReadFileBytes(dod), dod_bytes);
+}
+
+// Validates the JSON file `doc` against the result schema in docs/ with Debian's
+// python3-jsonschema (draft 2020-12, the schema itself checked first). Returns the validator's
+// exit status; its complaint goes to `err_file`.
+int ValidateResult(const fs::path& doc, const fs::path& err_file) {
+  const fs::path schema = fs::path(KALVO_SOURCE_DIR) / "docs" / "kalvo-result.schema.json";
+  const std::string script =
+      "import json, sys, jsonschema\n"
+      "schema = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+      "jsonschema.Draft202012Validator.check_schema(schema)\n"
+      "jsonschema.Draft202012Validator(schema).validate(json.load(open(sys.argv[2], "
+      "encoding='utf-8')))\n";
+  const fs::path script_file = err_file.parent_path() / "validate.py";
+  WriteFileBytes(script_file, script);
+  const std::string cmd = "/usr/bin/python3 '" + script_file.string() + "' '" + schema.string() +
+                          "' '" + doc.string() + "' 2>'" + err_file.string() + "'";
+  const int raw = std::system(cmd.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The run's JSON result on standard output (the log then on standard error): it validates
+// against the schema and equals the expected file apart from time stamps and paths.
+TEST(CliProgramTest, FaultyRunWritesItsJsonResult) {
+  const fs::path root = Root() / "json";
+  testing::CopyFaultyDemo(root);
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\nCompanyName=Kvarner Leasing d.o.o.\n");
+
+  Result r = RunCli(FaultyRunArgs(root, "T-PELORIN.xml",
+                                  "--marked-copies '" + (root / "copies").string() + "' --json -"),
+                    root / "run.err", root / "kalvo.ini");
+  EXPECT_EQ(r.status, 1);
+  // The log on standard error, as it would be on standard output.
+  EXPECT_EQ(testing::Mask(ReadFileBytes(root / "run.err"), root),
+            testing::StripColors(
+                ReadFileBytes(testing::GoldenFolder("faulty_T") / "log.txt")));
+
+  WriteFileBytes(root / "result.json", r.out);
+  EXPECT_EQ(ValidateResult(root / "result.json", root / "validate.err"), 0)
+      << ReadFileBytes(root / "validate.err");
+  std::string masked = testing::Mask(r.out, root);
+  masked = std::regex_replace(
+      masked, std::regex(R"re("(started|finished)": "[^"]*")re"), "\"$1\": \"<TIME>\"");
+  masked = std::regex_replace(masked, std::regex(R"re("settings_package": "[^"]*")re"),
+                              "\"settings_package\": \"<PACKAGE>\"");
+  masked = std::regex_replace(masked, std::regex(R"re("version": "[^"]*")re"),
+                              "\"version\": \"<VERSION>\"");
+  testing::ExpectGolden(testing::GoldenFolder("faulty_T"), "result.json", masked);
+
+  // The validator does refuse a result that breaks the schema.
+  std::string broken = r.out;
+  broken.replace(broken.find("\"kind\": \""), 9, "\"kind\": \"x");
+  WriteFileBytes(root / "broken.json", broken);
+  EXPECT_NE(ValidateResult(root / "broken.json", root / "validate.err"), 0);
+
+  // --json FILE: the same document in the file, the log back on standard output.
+  Result to_file = RunCli(
+      FaultyRunArgs(root, "T-PELORIN.xml", "--json '" + (root / "file.json").string() + "'"),
+      root / "run2.err", root / "kalvo.ini");
+  EXPECT_EQ(to_file.status, 1);
+  EXPECT_NE(to_file.out.find("Izvještaj nije ispravan!"), std::string::npos);
+  EXPECT_EQ(ValidateResult(root / "file.json", root / "validate.err"), 0)
+      << ReadFileBytes(root / "validate.err");
 }
 
 // Whether a process whose command line holds `text` is running (an office left behind).

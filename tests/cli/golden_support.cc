@@ -22,6 +22,15 @@ fs::path GoldenFolder(const std::string& test_case) {
   return fs::path(KALVO_TEST_DATA) / "golden" / test_case;
 }
 
+FaultyCopies CopyFaultyDemo(const fs::path& root) {
+  fs::remove_all(root);
+  fs::create_directories(root / "out");
+  FaultyCopies copies{root / "PELORIN-FIN-greske.xls", root / "PELORIN-DOD-greske.xls"};
+  fs::copy_file(DemoWorkbook("PELORIN-FIN-greske"), copies.fin);
+  fs::copy_file(DemoWorkbook("PELORIN-DOD-greske"), copies.dod);
+  return copies;
+}
+
 std::string ColoredLog(const RunLog& log) {
   std::string text;
   for (const auto& line : log.lines()) {

@@ -16,6 +16,14 @@ std::filesystem::path DemoPackage();        // build/bin/kalvo.xmb
 std::filesystem::path DemoWorkbook(const std::string& name, const std::string& ext = "xls");
 std::filesystem::path GoldenFolder(const std::string& test_case);  // tests/data/golden/<case>
 
+// The faulty demo workbooks copied into `root` (emptied first, with an empty "out" folder):
+// root/PELORIN-FIN-greske.xls and root/PELORIN-DOD-greske.xls.
+struct FaultyCopies {
+  std::filesystem::path fin;
+  std::filesystem::path dod;
+};
+FaultyCopies CopyFaultyDemo(const std::filesystem::path& root);
+
 // The log as text, one line per log line; a piece in another colour than black is preceded by
 // "{c=<colour>}".
 std::string ColoredLog(const RunLog& log);

@@ -65,6 +65,12 @@ class RecordingSpreadsheet : public Spreadsheet {
   }
   void Show() override { inner_->Show(); }
   void SaveCopy(const std::filesystem::path& target) override { inner_->SaveCopy(target); }
+  void SaveCopyWithGuide(const std::filesystem::path& target, const GuideSheet& guide) override {
+    inner_->SaveCopyWithGuide(target, guide);
+  }
+  bool ShowCell(const std::string& sheet, int row, int column) override {
+    return inner_->ShowCell(sheet, row, column);
+  }
 
  private:
   std::string Cell(int row, int column) {

@@ -23,7 +23,7 @@ std::string CliUsage() {
          "  kalvo-cli run --type T|G --fin DATOTEKA --dod DATOTEKA --out DATOTEKA\n"
          "            [--period 1-4] [--year GGGG] [--institution ŠIFRA] [--company NAZIV]\n"
          "            [--settings DATOTEKA] [--marked-copies MAPA]\n"
-         "            [--nocolors] [--nocomments] [--sql]\n"
+         "            [--nocolors] [--nocomments] [--sql] [--json DATOTEKA|-]\n"
          "      izvještaj iz dviju radnih knjiga\n"
          "  kalvo-cli demo [MAPA]\n"
          "      tri probna izvještaja na priloženim podacima (zadano ./kalvo-demo)\n"
@@ -108,7 +108,7 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::s
     static const char* const kValued[] = {"--type",    "--fin",         "--dod",
                                           "--out",     "--period",      "--year",
                                           "--institution", "--company", "--settings",
-                                          "--marked-copies"};
+                                          "--marked-copies", "--json"};
     bool known = false;
     for (const char* name : kValued) known |= a == name;
     if (!known) return fail("nepoznata opcija: " + a);
@@ -139,6 +139,8 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::s
       parsed.settings = v;
     } else if (a == "--marked-copies") {
       parsed.marked_copies = v;
+    } else if (a == "--json") {
+      parsed.json = v;
     }
   }
   if (parsed.report_type.empty()) return fail("nedostaje --type");
@@ -154,6 +156,15 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::s
     }
   }
   parsed.out = WithXmlExtension(parsed.out);
+  if (parsed.json && *parsed.json != "-") {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const std::string& taken : {parsed.fin, parsed.dod, parsed.out}) {
+      if (fs::weakly_canonical(*parsed.json, ec) == fs::weakly_canonical(taken, ec)) {
+        return fail("--json: rezultat bi zamijenio datoteku " + taken);
+      }
+    }
+  }
   if (parsed.marked_copies) {
     namespace fs = std::filesystem;
     const fs::path fin_name = fs::path(parsed.fin).filename();

@@ -39,6 +39,7 @@ struct CliArgs {
   std::optional<std::string> company;      // default: CompanyName of the configuration
   std::optional<std::string> settings;     // default: FindSettingsPackage's choice
   std::optional<std::string> marked_copies;  // folder for the marked copies of the workbooks
+  std::optional<std::string> json;  // file for the JSON result; "-": standard output
   bool nocolors = false;
   bool nocomments = false;
   bool sql = false;

@@ -15,8 +15,11 @@
 #include "common/number_format.h"
 #include "run/report_run.h"
 #include "run/run_config.h"
+#include "run/run_log.h"
+#include "run/run_result_json.h"
 #include "settings/package_store.h"
 #include "sheets/libre_office.h"
+#include "text/text_file.h"
 
 namespace kalvo {
 namespace fs = std::filesystem;
@@ -29,12 +32,31 @@ OfficeOptions OfficeFor(const Config& config) {
   return options;
 }
 
+// Writes the JSON result to `target` ("-": standard output); false, with a message on standard
+// error, when it cannot.
+bool WriteResult(const std::string& target, const std::string& json) {
+  if (target == "-") {
+    const bool ok = std::fwrite(json.data(), 1, json.size(), stdout) == json.size() &&
+                    std::fflush(stdout) == 0;
+    if (!ok) std::fprintf(stderr, "kalvo-cli: rezultat (JSON) nije ispisan\n");
+    return ok;
+  }
+  try {
+    WriteFileBytes(target, json);
+    return true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kalvo-cli: rezultat (JSON) nije spremljen (%s): %s\n", target.c_str(),
+                 e.what());
+    return false;
+  }
+}
+
 // One report run of `args` with the settings package `package` in an office already started.
+// Fills `request`, `outcome` and `result` (summary and marked copies) for the JSON result.
 int RunOne(const CliArgs& args, const Config& config, const fs::path& package,
-           LibreOffice& office) {
+           LibreOffice& office, RunRequest& request, RunOutcome& outcome, RunResult& result) {
   const RunDatabaseFile run_database;  // this run's own working database, removed at its end
   const RunDatabaseConfig database = ReadRunDatabaseConfig(config);
-  RunRequest request;
   request.report_type = args.report_type;
   request.period = args.period;
   request.year = args.year.value_or(CurrentYear());
@@ -53,14 +75,18 @@ int RunOne(const CliArgs& args, const Config& config, const fs::path& package,
   request.database_path = run_database.path();
   request.spreadsheets = &office;
 
+  // With the JSON result on standard output, the run log goes to standard error.
+  std::FILE* log_out = args.json && *args.json == "-" ? stderr : stdout;
   std::optional<fs::path> copies;
   if (args.marked_copies) copies = fs::absolute(*args.marked_copies);
-  CliView view(stdout, stderr, isatty(fileno(stdout)) != 0, isatty(fileno(stderr)) != 0, copies);
-  RunOutcome outcome;
+  CliView view(log_out, stderr, isatty(fileno(log_out)) != 0, isatty(fileno(stderr)) != 0,
+               copies);
   {
     ReportRun run(view, database.credentials);
     outcome = run.RunReport(request);
     view.Finish();
+    if (InterruptSignal() == 0) result.marked_copies = view.SaveMarkedCopies(outcome.findings);
+    result.summary = RunSummary(outcome, run.log());
   }
   if (InterruptSignal() != 0 && outcome.error.rfind("InterruptError", 0) != 0) {
     // The run ended through another error the interrupt caused (the engine shuts down on it).
@@ -69,6 +95,15 @@ int RunOne(const CliArgs& args, const Config& config, const fs::path& package,
     return kExitStopped;
   }
   return ExitStatus(outcome.end, view.copies_ok());
+}
+
+// One report run without a JSON result (the demo's).
+int RunOne(const CliArgs& args, const Config& config, const fs::path& package,
+           LibreOffice& office) {
+  RunRequest request;
+  RunOutcome outcome;
+  RunResult result;
+  return RunOne(args, config, package, office, request, outcome, result);
 }
 
 // The demo's three runs: folder, report type, workbooks (without ".xls"), expected exit status.
@@ -88,16 +123,33 @@ constexpr DemoRun kDemoRuns[] = {
 }  // namespace
 
 int RunCommand(const CliArgs& args) {
+  RunRequest request;
+  RunOutcome outcome;
+  RunResult result;
+  result.program = "kalvo-cli";
+  result.started = IsoTimeNow();
+  int status = kExitStopped;
   try {
     const InstallLayout layout = ProgramLayout();
     const Config config = LoadConfig(layout);
     const fs::path package = FindSettingsPackage(args.settings, config, layout.data_folder).path;
     LibreOffice office(OfficeFor(config));
-    return RunOne(args, config, package, office);
+    status = RunOne(args, config, package, office, request, outcome, result);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kalvo-cli: %s\n", e.what());
-    return kExitStopped;
+    outcome.end = RunEnd::kFailed;
+    outcome.error = e.what();
+    result.summary = e.what();
+    status = kExitStopped;
   }
+  if (args.json) {
+    result.request = &request;
+    result.outcome = &outcome;
+    result.finished = IsoTimeNow();
+    result.exit_status = status;
+    if (!WriteResult(*args.json, RunResultJson(result))) status = kExitStopped;
+  }
+  return status;
 }
 
 int DemoCommand(const CliArgs& args) {

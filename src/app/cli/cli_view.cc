@@ -1,9 +1,11 @@
 #include "app/cli/cli_view.h"
 
+#include <set>
 #include <system_error>
 
 #include "app/cli/interrupt.h"
 #include "common/errors.h"
+#include "run/error_sheet.h"
 #include "sheets/spreadsheet.h"
 
 namespace kalvo {
@@ -116,16 +118,27 @@ void CliView::ClearProgress() {
   drawn_ = -1;
 }
 
+// The copies wait for the run's findings: SaveMarkedCopies saves them.
 void CliView::ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) {
-  if (!marked_copies_) return;
+  shown_fin_ = fin;
+  shown_dod_ = dod;
+}
+
+std::vector<MarkedCopy> CliView::SaveMarkedCopies(const std::vector<Finding>& findings) {
+  std::vector<MarkedCopy> saved;
+  if (!marked_copies_) return saved;
   FlushLine();
   std::error_code ec;
   std::filesystem::create_directories(*marked_copies_, ec);
-  for (Spreadsheet* book : {fin, dod}) {
+  for (Spreadsheet* book : {shown_fin_, shown_dod_}) {
     if (book == nullptr) continue;
+    const bool fin = book == shown_fin_;
     const auto target = *marked_copies_ / book->Path().filename();
     try {
-      book->SaveCopy(target);
+      std::set<std::string> sheets;
+      for (int i = 1; i <= book->SheetCount(); ++i) sheets.insert(book->SheetName(i));
+      book->SaveCopyWithGuide(target, ErrorSheet(findings, fin, sheets));
+      saved.push_back({fin ? "FIN" : "DOD", target.string()});
     } catch (const std::exception& e) {
       copies_ok_ = false;
       ClearProgress();
@@ -133,6 +146,7 @@ void CliView::ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) {
                    target.string().c_str(), e.what());
     }
   }
+  return saved;
 }
 
 void CliView::ReportError(std::string_view message) {

@@ -1,6 +1,7 @@
-// CliView: the run's view on a terminal or in a pipe. The run log goes to standard output, one
-// line per log line, UTF-8, coloured only on a terminal; a progress bar goes to standard error
-// only on a terminal; the marked workbooks are saved as copies when a folder was given.
+// CliView: the run's view on a terminal or in a pipe. The run log goes to standard output (or
+// standard error when the JSON result takes standard output), one line per log line, UTF-8,
+// coloured only on a terminal; a progress bar goes to standard error only on a terminal; the
+// marked workbooks are saved as copies, with the sheet "Greške" first, when a folder was given.
 #ifndef KALVO_APP_CLI_CLI_VIEW_H_
 #define KALVO_APP_CLI_CLI_VIEW_H_
 
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "findings/finding.h"
 #include "run/run_log.h"
+#include "run/run_result_json.h"
 #include "run/run_view.h"
 
 namespace kalvo {
@@ -28,6 +31,10 @@ class CliView : public RunView {
   void Finish();
   // False when a marked copy could not be saved.
   bool copies_ok() const { return copies_ok_; }
+  // Saves the marked copies of the workbooks the run showed (when a folder was given), each with
+  // the sheet "Greške" listing `findings`, and returns the copies saved. Call it after the run,
+  // while the run still holds its workbooks.
+  std::vector<MarkedCopy> SaveMarkedCopies(const std::vector<Finding>& findings);
 
   void ClearLog() override;
   void AddLogLine(std::string_view text, LogColor color) override;
@@ -61,6 +68,8 @@ class CliView : public RunView {
   bool colors_;
   bool progress_;
   std::optional<std::filesystem::path> marked_copies_;
+  Spreadsheet* shown_fin_ = nullptr;
+  Spreadsheet* shown_dod_ = nullptr;
   std::optional<LogLine> pending_;
   int maximum_ = 0;
   int position_ = 0;

@@ -188,8 +188,9 @@ RunRequest MainWindow::MakeRequest(const QString& report_type) const {
 
 void MainWindow::RunReport(const QString& report_type) {
   running_ = true;
+  ShowFindings(RunOutcome{});
   try {
-    backend_->RunReport(MakeRequest(report_type));
+    ShowFindings(backend_->RunReport(MakeRequest(report_type)));
   } catch (const std::exception& e) {
     ReportError(e.what());
   } catch (...) {

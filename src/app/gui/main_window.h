@@ -33,6 +33,8 @@ class QVBoxLayout;
 namespace kalvo {
 
 class DebugPage;
+class FindingsPage;
+struct Finding;
 class HeaderPanel;
 class LogView;
 class WindowDialogs;
@@ -119,6 +121,16 @@ class MainWindow : public QMainWindow, public RunView {
   RunRequest MakeRequest(const QString& report_type) const;
   DebugPage* Debug() const { return debug_page_; }
 
+  // --- The error list (main_window_findings.cc).
+  FindingsPage* Findings() const { return findings_page_; }
+  // Shows `finding` at its position `cell`: its workbook's window in front with the cell
+  // selected, or for a schema error its line on the XML page. Says in the status bar when it
+  // cannot.
+  void JumpToFinding(const Finding& finding, int cell);
+  // A double click on run-log line `line` (from 0): the finding it belongs to is chosen on the
+  // "Greške" page and shown.
+  void JumpFromLogLine(int line);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   // While a run is going the window refuses to close; once workbooks have been shown (they close
@@ -139,6 +151,8 @@ class MainWindow : public QMainWindow, public RunView {
   void ApplyCompanyConfig();
   void ReportClick(const QString& report_type);
   void PrintPage(const QString& title, const QStringList& lines);
+  void BuildFindingsPage();
+  void ShowFindings(const RunOutcome& outcome);
 
   WindowStartup startup_;
   WindowDialogs& dialogs_;
@@ -170,6 +184,7 @@ class MainWindow : public QMainWindow, public RunView {
   QPlainTextEdit* report_view_ = nullptr;
   XmlView* xml_view_ = nullptr;
   DebugPage* debug_page_ = nullptr;
+  FindingsPage* findings_page_ = nullptr;
   QLineEdit* log_path_box_ = nullptr;
   QLineEdit* report_path_box_ = nullptr;
   QLineEdit* xml_path_box_ = nullptr;

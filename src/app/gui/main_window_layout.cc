@@ -131,6 +131,7 @@ void MainWindow::BuildPages(QWidget* central, QVBoxLayout* layout) {
   debug_page_->setObjectName(QStringLiteral("debug_page"));
   SetBackground(debug_page_, kNavy);
   pages_->addTab(debug_page_, QStringLiteral("Debug"));
+  BuildFindingsPage();
 }
 
 void MainWindow::BuildProgressRow(QWidget* central, QVBoxLayout* layout) {

@@ -1,6 +1,7 @@
 #include "app/gui/report_backend.h"
 
 #include "db/working_database.h"
+#include "sheets/spreadsheet.h"
 #include "run/report_run.h"
 #include "settings/settings_tables.h"
 #include "sheets/libre_office.h"
@@ -32,6 +33,17 @@ void ReportBackend::ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) {
     workbook->Show();
     shown_ = true;
   }
+}
+
+bool ReportBackend::ShowCell(bool fin, const std::string& sheet, int row, int column) {
+  Spreadsheet* workbook = Workbook(fin);
+  if (workbook == nullptr || !workbook->ShowCell(sheet, row, column)) return false;
+  shown_ = true;
+  return true;
+}
+
+Spreadsheet* ReportBackend::Workbook(bool fin) const {
+  return fin ? run_->fin_spreadsheet() : run_->dod_spreadsheet();
 }
 
 bool ReportBackend::SettingsLoaded() const { return run_->settings().loaded(); }

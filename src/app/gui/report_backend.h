@@ -22,6 +22,9 @@ class ReportBackend : public WindowBackend {
 
   RunOutcome RunReport(RunRequest request) override;
   void ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) override;
+  bool ShowCell(bool fin, const std::string& sheet, int row, int column) override;
+  // The last run's workbook (null before a run opened it), for tests.
+  Spreadsheet* Workbook(bool fin) const;
   bool SettingsLoaded() const override;
   bool LoadSettings(const RunRequest& request) override;
   void ForgetSettings() override;

@@ -44,6 +44,10 @@ class WindowBackend {
   virtual void ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) = 0;
   // Whether workbooks have been shown; they close with the program.
   virtual bool WorkbooksShown() const = 0;
+  // Brings the window of the last run's FIN (`fin`) or DOD workbook to the front with the cell
+  // (sheet by name, row and column from 1) selected and in view. False when that workbook is not
+  // open or has no such sheet; throws SpreadsheetError when the office fails.
+  virtual bool ShowCell(bool fin, const std::string& sheet, int row, int column) { return false; }
 
   // --- Diagnostics page.
 

@@ -1,0 +1,101 @@
+// The window's error list: the "Greške" page, the jump from a finding to its cell or XML line,
+// and the double click on a run-log line.
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "app/gui/findings_page.h"
+#include "app/gui/log_view.h"
+#include "app/gui/main_window.h"
+#include "app/gui/xml_view.h"
+#include "findings/finding.h"
+
+namespace kalvo {
+
+namespace {
+
+// Passes a double click on the log view's text to `activated` with the line (block) under it.
+class LogLineClicks : public QObject {
+ public:
+  LogLineClicks(LogView* log, std::function<void(int)> activated)
+      : QObject(log), log_(log), activated_(std::move(activated)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      activated_(log_->cursorForPosition(mouse->position().toPoint()).blockNumber());
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  LogView* log_;
+  std::function<void(int)> activated_;
+};
+
+}  // namespace
+
+void MainWindow::BuildFindingsPage() {
+  findings_page_ = new FindingsPage(
+      pages_, [this](const Finding& finding, int cell) { JumpToFinding(finding, cell); });
+  findings_page_->setObjectName(QStringLiteral("findings_page"));
+  pages_->addTab(findings_page_, QStringLiteral("Greške"));
+  log_view_->viewport()->installEventFilter(
+      new LogLineClicks(log_view_, [this](int line) { JumpFromLogLine(line); }));
+}
+
+void MainWindow::ShowFindings(const RunOutcome& outcome) {
+  findings_page_->SetFindings(outcome.findings);
+  const int page = pages_->indexOf(findings_page_);
+  const int count = static_cast<int>(outcome.findings.size());
+  pages_->setTabText(page, count > 0 ? QStringLiteral("Greške (%1)").arg(count)
+                                     : QStringLiteral("Greške"));
+}
+
+void MainWindow::JumpToFinding(const Finding& finding, int cell) {
+  if (finding.schema_line > 0) {
+    for (int i = 0; i < pages_->count(); ++i) {
+      if (pages_->widget(i)->isAncestorOf(xml_view_)) pages_->setCurrentIndex(i);
+    }
+    QTextBlock block = xml_view_->document()->findBlockByNumber(finding.schema_line - 1);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    xml_view_->setTextCursor(cursor);
+    xml_view_->centerCursor();
+    xml_view_->setFocus();
+    return;
+  }
+  if (cell < 0 || cell >= static_cast<int>(finding.cells.size())) cell = 0;
+  if (finding.cells.empty() || !finding.cells[cell].HasCell() ||
+      finding.kind == FindingKind::kSheetNotFound) {
+    ShowStatus("Ova greška nema ćeliju u radnoj knjizi.");
+    return;
+  }
+  const FindingCell& at = finding.cells[cell];
+  const std::string where = "[" + at.tag + "] [" + at.sheet + "] " + at.Reference();
+  try {
+    if (backend_->ShowCell(IsFinTag(at.tag), at.sheet, at.row, at.column)) {
+      ShowStatus("Prikazana ćelija " + where);
+    } else {
+      ShowStatus("Ćelija " + where + " se ne može prikazati: radna knjiga nije otvorena.");
+    }
+  } catch (const std::exception& e) {
+    ShowStatus("Ćelija " + where + " se ne može prikazati: " + e.what());
+  }
+}
+
+void MainWindow::JumpFromLogLine(int line) {
+  const std::vector<Finding>& findings = findings_page_->findings();
+  const Finding* finding = FindingAtLogLine(findings, line);
+  if (finding == nullptr) return;
+  findings_page_->SelectFinding(static_cast<int>(finding - findings.data()));
+  JumpToFinding(*finding, 0);
+}
+
+}  // namespace kalvo
