@@ -27,7 +27,7 @@ const ExitCase kExitCases[] = {
     {RunEnd::kFailed, true, kExitStopped},     {RunEnd::kFailed, false, kExitStopped},
 };
 
-// The view saves the marked workbooks (one of them failing when the copies cannot be saved), and
+// After the run the view saves the marked workbooks (one of them failing when the copies cannot be saved), and
 // the status follows from the run's end and what the view reports.
 TEST(ExitStatusTest, RunEndTimesMarkedCopiesSaved) {
   const fs::path copies = fs::path(std::getenv("KALVO_TEMP")) / "exit_status" / "copies";
@@ -43,6 +43,7 @@ TEST(ExitStatusTest, RunEndTimesMarkedCopiesSaved) {
     CliView view(out, err, /*colors=*/false, /*progress=*/false, copies);
     view.ShowSpreadsheets(&fin, &dod);
     view.Finish();
+    (void)view.SaveMarkedCopies({});
     EXPECT_EQ(view.copies_ok(), c.copies_saved);
     EXPECT_EQ(ExitStatus(c.end, view.copies_ok()), c.status);
     // A copy that was not saved is said on standard error even in a pipe.
