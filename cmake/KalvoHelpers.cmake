@@ -17,7 +17,7 @@ function(kalvo_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KALVO_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kalvo_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     KALVO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     KALVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

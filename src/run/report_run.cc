@@ -40,27 +40,51 @@ RunOutcome Runner::Stopped() {
   return outcome_;
 }
 
-RunOutcome Runner::Fail(const std::string& type, const std::string& message) {
-  inserts_.reset();
-  out_.AddLogLine("GREŠKA: " + type + ":" + message, kLogRed);
-  out_.AddLogLine("Izvođenje je prekinuto, izvještaj nije dovršen.", kLogRed);
-  for (const auto& path : written_reports_) {
-    std::error_code ec;
-    if (fs::is_regular_file(fs::status(path, ec)) && fs::remove(path, ec)) {
-      out_.AddLogLine("Nedovršeni izvještaj je obrisan:" + path.string(), kLogRed);
-    }
-  }
+namespace {
+
+// Runs one step of the failure path; whatever it throws is dropped so the next step still runs.
+template <typename Step>
+void Quietly(Step step) noexcept {
   try {
-    out_.ShowStatus("");
+    step();
   } catch (...) {
-    // A view that fails now (an interrupt arriving) must not cut the clean-up short.
   }
-  view_.EnableControls(true);
-  if (state_.fin || state_.dod) view_.ShowSpreadsheets(state_.fin.get(), state_.dod.get());
+}
+
+}  // namespace
+
+RunOutcome Runner::Fail(const std::string& type, const std::string& message) noexcept {
+  Quietly([&] { outcome_.error = type + ": " + message; });
   outcome_.end = RunEnd::kFailed;
   outcome_.counters = counters_;
-  outcome_.error = type + ": " + message;
-  view_.ReportError(message);
+  Quietly([&] { inserts_.reset(); });
+  Quietly([&] { out_.AddLogLine("GREŠKA: " + type + ":" + message, kLogRed); });
+  Quietly([&] { out_.AddLogLine("Izvođenje je prekinuto, izvještaj nije dovršen.", kLogRed); });
+  // The report under its hidden name stands for the report this run would have written.
+  if (!pending_report_.empty()) {
+    std::error_code ec;
+    if (fs::remove(pending_report_, ec)) {
+      Quietly([&] {
+        out_.AddLogLine("Nedovršeni izvještaj je obrisan:" + output_path_.string(), kLogRed);
+      });
+    }
+    pending_report_.clear();
+  }
+  for (const auto& path : written_reports_) {
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(path, ec)) && fs::remove(path, ec)) {
+      Quietly([&] {
+        out_.AddLogLine("Nedovršeni izvještaj je obrisan:" + path.string(), kLogRed);
+      });
+    }
+  }
+  // A view that fails now (an interrupt arriving) must not cut the clean-up short.
+  Quietly([&] { out_.ShowStatus(""); });
+  Quietly([&] { view_.EnableControls(true); });
+  if (state_.fin || state_.dod) {
+    Quietly([&] { view_.ShowSpreadsheets(state_.fin.get(), state_.dod.get()); });
+  }
+  Quietly([&] { view_.ReportError(message); });
   return outcome_;
 }
 

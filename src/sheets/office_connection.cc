@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "common/folders.h"
+#include "sheets/office_leftovers.h"
 #include "sheets/office_profile.h"
 
 namespace kalvo {
@@ -139,6 +140,7 @@ LibreOffice::Connection::Connection(const OfficeOptions& options) : options_(opt
     throw SpreadsheetError("LibreOffice nije instaliran (nema " + soffice.string() + ")");
   }
   fs::path base = options_.work_folder.empty() ? TempFolder() : options_.work_folder;
+  RemoveDeadOfficeLeftovers(base);
   pipe_name_ = UniqueName();
   folder_ = base / ("office-" + pipe_name_);
   try {

@@ -5,6 +5,7 @@
 #include "app/cli/interrupt.h"
 #include "common/errors.h"
 #include "sheets/spreadsheet.h"
+#include "text/new_file.h"
 
 namespace kalvo {
 
@@ -49,8 +50,11 @@ void CliView::FlushLine() {
   ClearProgress();
   std::string text = FormatLine(*pending_, colors_);
   text += '\n';
-  std::fwrite(text.data(), 1, text.size(), out_);
-  std::fflush(out_);
+  // A closed standard output fails the write (SIGPIPE is ignored); the run goes on, its run log
+  // is saved in the log folder all the same.
+  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fflush(out_) != 0) {
+    output_failed_ = true;
+  }
   pending_.reset();
 }
 
@@ -124,9 +128,19 @@ void CliView::ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) {
   for (Spreadsheet* book : {fin, dod}) {
     if (book == nullptr) continue;
     const auto target = *marked_copies_ / book->Path().filename();
+    // The copy is saved under a new name of its own and renamed over the target: a link planted
+    // there is replaced, not followed, and a copy cut short (a full disk) is never left behind.
+    std::filesystem::path partial;
     try {
-      book->SaveCopy(target);
+      if (std::filesystem::equivalent(target, book->Path(), ec)) {
+        throw SpreadsheetError("Kopija se ne smije spremiti preko izvorne datoteke: " +
+                               target.string());
+      }
+      partial = CreateNewFile(*marked_copies_, target.extension().string());
+      book->SaveCopy(partial);
+      MoveFileOver(partial, target);
     } catch (const std::exception& e) {
+      if (!partial.empty()) std::filesystem::remove(partial, ec);
       copies_ok_ = false;
       ClearProgress();
       std::fprintf(err_, "kalvo-cli: označena kopija nije spremljena (%s): %s\n",

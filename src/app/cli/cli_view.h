@@ -28,6 +28,8 @@ class CliView : public RunView {
   void Finish();
   // False when a marked copy could not be saved.
   bool copies_ok() const { return copies_ok_; }
+  // True once a log line could not be written to `out` (a closed pipe, a full disk).
+  bool output_failed() const { return output_failed_; }
 
   void ClearLog() override;
   void AddLogLine(std::string_view text, LogColor color) override;
@@ -68,6 +70,7 @@ class CliView : public RunView {
   bool bar_visible_ = false;
   std::string status_;
   bool copies_ok_ = true;
+  bool output_failed_ = false;
 };
 
 }  // namespace kalvo

@@ -14,6 +14,7 @@
 #include "app/cli/interrupt.h"
 #include "common/config.h"
 #include "common/folders.h"
+#include "common/process_environment.h"
 #include "common/number_format.h"
 #include "db/working_database.h"
 #include "run/report_run.h"
@@ -33,6 +34,7 @@ int CurrentYear() {
 int main(int argc, char** argv) {
   using namespace kalvo;
   InstallInterruptHandlers();  // before the database engine installs its own
+  PrepareProcessEnvironment();  // before anything starts a thread; a folder error shows in the run
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto parsed = ParseCliArgs(args, &error);
@@ -79,10 +81,16 @@ int main(int argc, char** argv) {
       outcome = run.RunReport(request);
       view.Finish();
     }
+    if (view.output_failed()) {
+      const bool saved = outcome.end == RunEnd::kCorrect || outcome.end == RunEnd::kIncorrect;
+      std::fprintf(stderr, "kalvo-cli: standardni izlaz nije primio dnevnik izvođenja%s%s\n",
+                   saved ? "; dnevnik je spremljen u mapi " : "",
+                   saved ? outcome.log_folder.c_str() : "");
+    }
     if (InterruptSignal() != 0 && outcome.error.rfind("InterruptError", 0) != 0) {
       // The run ended through another error the interrupt caused (the engine shuts down on it).
       std::fprintf(stderr, "kalvo-cli: izvođenje je prekinuto signalom %s\n",
-                   InterruptSignal() == SIGINT ? "SIGINT (Ctrl+C)" : "SIGTERM");
+                   SignalName(InterruptSignal()).c_str());
       return kExitStopped;
     }
     return ExitStatus(outcome.end, view.copies_ok());

@@ -11,6 +11,7 @@
 #include "app/gui/window_dialogs.h"
 #include "common/config.h"
 #include "common/folders.h"
+#include "common/process_environment.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ class KalvoApplication : public QApplication {
 
 int main(int argc, char** argv) {
   using namespace kalvo;
+  PrepareProcessEnvironment();  // before anything starts a thread; a folder error shows below
   KalvoApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kalvo"));
 
