@@ -118,7 +118,9 @@ fs::path ProfileTemplate(const fs::path& base, const fs::path& install, const fs
     std::vector<std::string> args = {"--headless", "--terminate_after_init",
                                      "-env:UserInstallation=" + FileUrl(staging / "profile")};
     args.insert(args.end(), kQuietStart.begin(), kQuietStart.end());
-    OfficeProcess init(soffice, args, {}, staging / "init.log");
+    EnsurePrivateFolder(staging / "tmp");
+    OfficeProcess init(soffice, args, {"TMPDIR=" + (staging / "tmp").string()},
+                       staging / "init.log");
     if (!init.WaitExit(timeout)) init.Kill();
     if (init.ExitCode() == 0) {
       fs::rename(staging / "profile", ready, ec);  // another program may have won the race
@@ -188,7 +190,12 @@ LibreOffice::Connection::~Connection() { Shutdown(); }
 void LibreOffice::Connection::Launch(const fs::path& soffice,
                                      const std::vector<std::string>& args) {
   watchdog_.reset();
-  process_ = std::make_unique<OfficeProcess>(soffice, args, std::vector<std::string>{},
+  // The office's own temporary files (it leaves some behind even when it ends normally) go into
+  // its folder, which is removed with it, or swept once its program is gone.
+  const fs::path temp = folder_ / "tmp";
+  EnsurePrivateFolder(temp);
+  process_ = std::make_unique<OfficeProcess>(soffice, args,
+                                             std::vector<std::string>{"TMPDIR=" + temp.string()},
                                              folder_ / "soffice.log");
   pid_t pid = process_->pid();
   watchdog_ = std::make_unique<CallWatchdog>([pid] { ::kill(-pid, SIGKILL); });
