@@ -21,6 +21,7 @@
 #include "common/config.h"
 #include "common/folders.h"
 #include "common/number_format.h"
+#include "common/process_environment.h"
 #include "db/working_database.h"
 #include "run/report_run.h"
 #include "run/run_view.h"
@@ -247,6 +248,7 @@ int Main(int argc, char** argv) {
 }  // namespace kalvo::bench
 
 int main(int argc, char** argv) {
+  kalvo::PrepareProcessEnvironment();  // before the office and the engine start their threads
   try {
     return kalvo::bench::Main(argc, argv);
   } catch (const std::exception& e) {

@@ -15,6 +15,7 @@
 
 #include "common/folders.h"
 #include "common/number_format.h"
+#include "common/process_environment.h"
 #include "sheets/libre_office.h"
 #include "sheets/lo_workbook.h"
 
@@ -91,6 +92,7 @@ void WriteWorkbook(const fs::path& path, int rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kalvo::PrepareProcessEnvironment();  // before the office starts its threads
   int cells = argc > 1 ? std::atoi(argv[1]) : 5000;
   int rows = std::max(1, cells / (kSheets * kColumns));
   cells = rows * kSheets * kColumns;
