@@ -125,6 +125,7 @@ void CliView::ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) {
   FlushLine();
   std::error_code ec;
   std::filesystem::create_directories(*marked_copies_, ec);
+  RemoveDeadNewFiles(*marked_copies_);  // copies a killed run left half-saved
   for (Spreadsheet* book : {fin, dod}) {
     if (book == nullptr) continue;
     const auto target = *marked_copies_ / book->Path().filename();
