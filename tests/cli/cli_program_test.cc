@@ -80,6 +80,10 @@ TEST(CliProgramTest, FaultyWorkbooksExit1WithTheRunLogAndMarkedCopies) {
   const std::string dod_bytes = ReadFileBytes(dod);
   // The demo workbooks show their numbers the Croatian way.
   WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
+  // A link planted under a copy's name is replaced, never followed.
+  WriteFileBytes(root / "victim", "keep");
+  fs::create_directories(root / "copies");
+  fs::create_symlink(root / "victim", root / "copies" / "PELORIN-DOD-greske.xls");
 
   Result r = RunCli("run --type T --period 4 --year 2025 --institution 12345 --fin '" +
                         fin.string() + "' --dod '" + dod.string() + "' --out '" +
@@ -97,6 +101,8 @@ TEST(CliProgramTest, FaultyWorkbooksExit1WithTheRunLogAndMarkedCopies) {
   EXPECT_TRUE(fs::exists(root / "copies" / "PELORIN-FIN-greske.xls"));
   EXPECT_TRUE(fs::exists(root / "copies" / "PELORIN-DOD-greske.xls"));
   EXPECT_NE(ReadFileBytes(root / "copies" / "PELORIN-FIN-greske.xls"), fin_bytes);
+  EXPECT_EQ(ReadFileBytes(root / "victim"), "keep");
+  EXPECT_FALSE(fs::is_symlink(root / "copies" / "PELORIN-DOD-greske.xls"));
   EXPECT_EQ(ReadFileBytes(fin), fin_bytes);  // the originals are never changed
   EXPECT_EQ(ReadFileBytes(dod), dod_bytes);
 }
