@@ -12,5 +12,12 @@ if [ "${KALVO_SKIP_SANITIZERS:-0}" != 1 ]; then
   bash "$here/scripts/test_sanitized.sh" "$@"
 fi
 if [ "${KALVO_SKIP_FUZZ:-0}" != 1 ]; then
-  bash "$here/fuzz/run_packet_fuzz.sh" 60
+  # The fuzzer reports every new input; only the end (or a crash) is of interest here.
+  fuzz_log="$build/packet-fuzz.log"
+  if ! bash "$here/fuzz/run_packet_fuzz.sh" 60 >"$fuzz_log" 2>&1; then
+    tail -n 60 "$fuzz_log"
+    echo "packet fuzzing found a fault (full output: $fuzz_log)" >&2
+    exit 1
+  fi
+  grep -E "^Done [0-9]+ runs" "$fuzz_log" || tail -n 5 "$fuzz_log"
 fi
