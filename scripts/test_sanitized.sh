@@ -18,4 +18,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_odr_
 export LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="suppressions=$sanitizers/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 cd "$build"
-ctest --output-on-failure -j 2 "$@"
+# The window's full run is checked for memory errors and undefined behaviour but not for leaks:
+# the leak checker's stop-the-world pass crashes now and then ("Tracer caught signal 11") while the
+# window's, Qt's and the office's threads are ending at exit.
+full_run=kalvo_gui_full_run_test
+ctest --output-on-failure -j 2 -E "^$full_run\$" "$@"
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -R "^$full_run\$"
