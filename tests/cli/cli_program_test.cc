@@ -145,11 +145,11 @@ pid_t SpawnCli(std::vector<std::string> args, int out_fd, const fs::path& err_fi
   return spawned == 0 ? pid : -1;
 }
 
-// The exit status of `pid`, -1 when it did not exit (a signal ended it).
+// The exit status of `pid`; minus the signal's number when a signal ended it.
 int WaitExit(pid_t pid) {
   int raw = 0;
   waitpid(pid, &raw, 0);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
 }
 
 // Runs of the demo workbooks with the demo settings plus one check that would run for hours (no
