@@ -21,6 +21,7 @@
 #include "common/config.h"
 #include "common/folders.h"
 #include "common/number_format.h"
+#include "common/process_environment.h"
 #include "db/engine_environment.h"
 #include "db/working_database.h"
 #include "run/report_run.h"
@@ -248,6 +249,7 @@ int Main(int argc, char** argv) {
 }  // namespace kalvo::bench
 
 int main(int argc, char** argv) {
+  kalvo::PrepareProcessEnvironment();  // before the office and the engine start their threads
   try {
     kalvo::PrepareDatabaseEngine();
     return kalvo::bench::Main(argc, argv);

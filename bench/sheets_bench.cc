@@ -18,6 +18,7 @@
 
 #include "common/folders.h"
 #include "common/number_format.h"
+#include "common/process_environment.h"
 #include "sheets/libre_office.h"
 #include "sheets/lo_workbook.h"
 
@@ -116,6 +117,7 @@ std::vector<std::string> ReadAllCells(kalvo::Spreadsheet& book, int rows, Read r
 }  // namespace
 
 int main(int argc, char** argv) {
+  kalvo::PrepareProcessEnvironment();  // before the office starts its threads
   int cells = argc > 1 ? std::atoi(argv[1]) : 5000;
   int rows = std::max(1, cells / (kSheets * kColumns));
   cells = rows * kSheets * kColumns;

@@ -84,21 +84,36 @@ RunOutcome Runner::Stopped() {
   return outcome_;
 }
 
-RunOutcome Runner::Fail(const std::string& type, const std::string& message) {
-  inserts_.reset();
-  const int mark = findings_.Mark();
-  out_.AddLogLine("GREŠKA: " + type + ":" + message, kLogRed);
-  {
+RunOutcome Runner::Fail(const std::string& type, const std::string& message) noexcept {
+  Quietly([&] { outcome_.error = type + ": " + message; });
+  outcome_.end = RunEnd::kFailed;
+  outcome_.counters = counters_;
+  Quietly([&] { inserts_.reset(); });
+  Quietly([&] {
+    const int mark = findings_.Mark();
+    out_.AddLogLine("GREŠKA: " + type + ":" + message, kLogRed);
     Finding finding;
     finding.kind = FindingKind::kRunFailed;
     finding.message = "GREŠKA: " + type + ":" + message;
     findings_.Add(std::move(finding), mark);
+  });
+  Quietly([&] { out_.AddLogLine("Izvođenje je prekinuto, izvještaj nije dovršen.", kLogRed); });
+  // The report under its hidden name stands for the report this run would have written.
+  if (!pending_report_.empty()) {
+    std::error_code ec;
+    if (fs::remove(pending_report_, ec)) {
+      Quietly([&] {
+        out_.AddLogLine("Nedovršeni izvještaj je obrisan:" + output_path_.string(), kLogRed);
+      });
+    }
+    pending_report_.clear();
   }
-  out_.AddLogLine("Izvođenje je prekinuto, izvještaj nije dovršen.", kLogRed);
   for (const auto& path : written_reports_) {
     std::error_code ec;
-    if (fs::is_regular_file(fs::status(path, ec)) && fs::remove(path, ec)) {
-      out_.AddLogLine("Nedovršeni izvještaj je obrisan:" + path.string(), kLogRed);
+    if (fs::is_regular_file(fs::symlink_status(path, ec)) && fs::remove(path, ec)) {
+      Quietly([&] {
+        out_.AddLogLine("Nedovršeni izvještaj je obrisan:" + path.string(), kLogRed);
+      });
     }
   }
   // A view that fails now (an interrupt arriving, a workbook that cannot be shown) must not cut
@@ -108,10 +123,7 @@ RunOutcome Runner::Fail(const std::string& type, const std::string& message) {
   if (state_.fin || state_.dod) {
     Quietly([&] { view_.ShowSpreadsheets(state_.fin.get(), state_.dod.get()); });
   }
-  outcome_.end = RunEnd::kFailed;
-  outcome_.counters = counters_;
   Quietly([&] { CloseOutcome(RunEnd::kFailed); });  // the findings, as far as they go
-  outcome_.error = type + ": " + message;
   Quietly([&] { view_.ReportError(message); });
   return outcome_;
 }

@@ -43,7 +43,8 @@ class Runner {
 
   // Ends the run after an unexpected error: drops the open insert batch (its work is rolled
   // back), removes the report files this run wrote, enables the controls and shows the workbooks.
-  RunOutcome Fail(const std::string& type, const std::string& message);
+  // Never throws: a step that fails is skipped, and the outcome keeps the original error.
+  RunOutcome Fail(const std::string& type, const std::string& message) noexcept;
 
  private:
   // Setup (runner_setup.cc).
@@ -89,9 +90,10 @@ class Runner {
   ReportText report_;
   std::vector<std::string> report_lines_;
 
-  // Undone by Fail(): the insert batch (open from step 4 to step 17) and the report files this
-  // run wrote (from step 13 until the run is complete).
+  // Undone by Fail(): the insert batch (open from step 4 to step 17), the report under its hidden
+  // name (from step 13 until the run is complete) and the report files this run wrote.
   std::unique_ptr<InsertBatch> inserts_;
+  std::filesystem::path pending_report_;
   std::vector<std::filesystem::path> written_reports_;
 };
 

@@ -1,4 +1,5 @@
 // Steps 10-18 of a run: from the generation to the summary.
+#include <system_error>
 #include <vector>
 
 #include "checks/check_phase.h"
@@ -9,6 +10,7 @@
 #include "run/runner.h"
 #include "run/schema_files.h"
 #include "run/swapped_workbooks.h"
+#include "text/new_file.h"
 #include "text/text_file.h"
 #include "xsd/schema_validator.h"
 
@@ -67,11 +69,16 @@ bool Runner::WalkTemplate() {
   return true;
 }
 
-// From here the report file exists; it is removed again if the run fails.
+// From here the report is saved under a new hidden name in the output folder; it takes its own
+// name only once the run is complete (Finish), and is removed if the run fails. A report of an
+// earlier run under that name is removed now: it must not pass for this run's.
 void Runner::SaveFirstDraft() {
   FillRunPlaceholders(report_, request_.year, request_.period, request_.institution_code);
-  written_reports_.push_back(output_path_);
-  report_.Save(output_path_);
+  std::error_code ec;
+  const fs::file_status old = fs::symlink_status(output_path_, ec);
+  if (fs::is_regular_file(old) || fs::is_symlink(old)) fs::remove(output_path_, ec);
+  pending_report_ = CreateNewFile(output_folder_, ".xml");
+  report_.Save(pending_report_);
   out_.AddLogLine("Obrađeno pozicija:" + std::to_string(counters_.PositionCount), kLogBlack);
   out_.AddLogLine("Grešaka:", kLogBlack);
   out_.AppendLogText(std::to_string(counters_.PositionErrors),
@@ -148,10 +155,7 @@ void Runner::ValidateSchema() {
 void Runner::SaveReportFiles() {
   const std::string& type = request_.report_type;
   const std::string base_name = ReportBaseName(type);
-  const fs::path log_copy = log_folder_ / TemplateFileName(type);
-  report_.Save(output_path_);
-  written_reports_.push_back(log_copy);
-  report_.Save(log_copy);
+  report_.Save(pending_report_);
   view_.AppendXmlLines(report_.Lines());
   out_.AddLogLine("Izvještaj spremljen u datoteku:" + output_path_.string(), kLogBlack);
   const fs::path report_text_file = log_folder_ / (base_name + "detaljno.txt");
@@ -207,7 +211,13 @@ RunOutcome Runner::Finish() {
   } else {
     out_.AddLogLine("Izvještaj je ispravan!", kLogGreen);
   }
+  // The report copy and the run log first: a report never stands without its log.
+  const fs::path log_copy = log_folder_ / TemplateFileName(request_.report_type);
+  written_reports_.push_back(log_copy);
+  report_.Save(log_copy);
   state_.log.SaveAsText(log_file_);
+  MoveFileOver(pending_report_, output_path_);
+  pending_report_.clear();
   written_reports_.clear();
   view_.ShowSpreadsheets(&fin, &dod);
   state_.marks.Clear();

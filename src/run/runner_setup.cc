@@ -1,4 +1,7 @@
 // Steps 1-9 of a run: from the reset to the two open workbooks.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <optional>
 #include <system_error>
@@ -9,7 +12,7 @@
 #include "run/run_view.h"
 #include "run/runner.h"
 #include "settings/package_loader.h"
-#include "text/text_file.h"
+#include "text/new_file.h"
 
 namespace kalvo {
 
@@ -33,10 +36,15 @@ std::string FolderText(const fs::path& folder) {
   return text;
 }
 
-// Creates `folder` when missing; false when it cannot be made or is not a folder.
+// Creates `folder` when missing; false when it cannot be made or is not a folder. A link in its
+// place is taken only when the user made it: one planted by another user in a shared output
+// folder would send the run's logs where that user chose.
 bool MakeFolder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directory(folder, ec);
+  struct stat entry {};
+  if (::lstat(folder.c_str(), &entry) != 0) return false;
+  if (S_ISLNK(entry.st_mode) && entry.st_uid != ::getuid()) return false;
   return fs::is_directory(folder, ec);
 }
 
@@ -80,10 +88,15 @@ bool Runner::TestOutputPath() {
     if (fs::exists(status) && !fs::is_regular_file(status)) {
       throw IoError("Izlazna putanja nije datoteka: " + output_path_.string());
     }
-    fs::path test_file = output_path_;
-    test_file += "$";
-    WriteFileBytes(test_file, "test\r\n");
-    fs::remove(test_file);
+    // The report's own name must take a file (a name too long fails here) and the folder a new
+    // file (the report is saved under a new name first). Both are made new, never through an
+    // entry another user planted; an entry at the report's name is replaced at the end.
+    RemoveDeadNewFiles(output_folder_);
+    if (!fs::exists(fs::symlink_status(output_path_, ec))) {
+      CreateNewFileAt(output_path_);
+      fs::remove(output_path_, ec);
+    }
+    fs::remove(CreateNewFile(output_folder_), ec);
   } catch (const std::exception&) {
     out_.AddLogLine("Greška kod kreiranja datoteke:" + output_path_.string(), kLogDarkRed);
     out_.AddLogLine("Provjerite prava pristupa s administratorom!", kLogDarkRed);
@@ -109,10 +122,11 @@ bool Runner::OpenWorkingDatabase() {
   }
   database.Connect(database_path);
   database.set_check_timeout(request_.check_timeout);
-  // Emptying the tables is not checked, as it never was: a failure here is not reported.
-  std::string ignored;
-  static_cast<void>(database.ExecNonQuery("delete from vars", &ignored));
-  static_cast<void>(database.ExecNonQuery("delete from all_vars", &ignored));
+  // Checks must never see the rows of an earlier run: a table that cannot be emptied ends the run.
+  for (const char* statement : {"delete from vars", "delete from all_vars"}) {
+    std::string message;
+    if (!database.ExecNonQuery(statement, &message)) throw DatabaseError(message);
+  }
   inserts_ = database.PrepareInserts();
   return true;
 }

@@ -31,6 +31,7 @@
 #include <thread>
 
 #include "common/folders.h"
+#include "sheets/office_leftovers.h"
 #include "sheets/office_profile.h"
 #include "sheets/workbook_file.h"
 
@@ -136,7 +137,9 @@ fs::path ProfileTemplate(const fs::path& base, const fs::path& install, const fs
     std::vector<std::string> args = {"--headless", "--terminate_after_init",
                                      "-env:UserInstallation=" + FileUrl(staging / "profile")};
     args.insert(args.end(), kQuietStart.begin(), kQuietStart.end());
-    OfficeProcess init(soffice, args, {}, staging / "init.log");
+    EnsurePrivateFolder(staging / "tmp");
+    OfficeProcess init(soffice, args, {"TMPDIR=" + (staging / "tmp").string()},
+                       staging / "init.log");
     if (!init.WaitExit(timeout)) init.Kill();
     if (init.ExitCode() == 0) {
       fs::rename(staging / "profile", ready, ec);  // another program may have won the race
@@ -158,6 +161,7 @@ LibreOffice::Connection::Connection(const OfficeOptions& options) : options_(opt
     throw SpreadsheetError("LibreOffice nije instaliran (nema " + soffice.string() + ")");
   }
   fs::path base = options_.work_folder.empty() ? TempFolder() : options_.work_folder;
+  RemoveDeadOfficeLeftovers(base);
   pipe_name_ = UniqueName();
   folder_ = base / ("office-" + pipe_name_);
   try {
@@ -205,7 +209,14 @@ LibreOffice::Connection::~Connection() { Shutdown(); }
 void LibreOffice::Connection::Launch(const fs::path& soffice,
                                      const std::vector<std::string>& args) {
   watchdog_.reset();
-  process_ = std::make_unique<OfficeProcess>(soffice, args, OfficeEnvironment(),
+  // The office's own temporary files (it leaves some behind even when it ends normally) go into
+  // its folder, which is removed with it, or swept once its program is gone.
+  const fs::path temp = folder_ / "tmp";
+  EnsurePrivateFolder(temp);
+  std::vector<std::string> environment = OfficeEnvironment();
+  environment.push_back("TMPDIR=" + temp.string());
+  process_ = std::make_unique<OfficeProcess>(soffice, args,
+                                             environment,
                                              folder_ / "soffice.log");
   pid_t pid = process_->pid();
   watchdog_ = std::make_unique<CallWatchdog>([pid] { ::kill(-pid, SIGKILL); });

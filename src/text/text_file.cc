@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/errors.h"
+#include "text/new_file.h"
 #include "text/win1250.h"
 
 namespace kalvo {
@@ -19,11 +20,7 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
 }
 
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw IoError("Ne mogu pisati datoteku " + path.string() + ": " + std::strerror(errno));
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw IoError("Greška kod pisanja datoteke " + path.string());
+  ReplaceFileContent(path, bytes);
 }
 
 std::string JoinCrLf(const std::vector<std::string>& lines) {

@@ -12,7 +12,8 @@ namespace kalvo {
 // The file's bytes. Throws IoError naming the file when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 
-// Creates or replaces the file with exactly these bytes. Throws IoError when it cannot.
+// Creates or replaces the file with exactly these bytes, through a new file renamed over it (a link
+// at `path` is replaced, never followed; a failed write leaves the old file). Throws IoError.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // The lines joined, each followed by CR LF.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -105,6 +106,10 @@ TEST(CliProgramTest, FaultyWorkbooksExit1WithTheRunLogAndMarkedCopies) {
   const std::string dod_bytes = ReadFileBytes(dod);
   // The demo workbooks show their numbers the Croatian way.
   WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
+  // A link planted under a copy's name is replaced, never followed.
+  WriteFileBytes(root / "victim", "keep");
+  fs::create_directories(root / "copies");
+  fs::create_symlink(root / "victim", root / "copies" / "PELORIN-DOD-greske.xls");
 
   Result r = RunCli(
       FaultyRunArgs(root, "T-PELORIN", "--marked-copies '" + (root / "copies").string() + "'"),
@@ -119,6 +124,8 @@ TEST(CliProgramTest, FaultyWorkbooksExit1WithTheRunLogAndMarkedCopies) {
   EXPECT_TRUE(fs::exists(root / "copies" / "PELORIN-FIN-greske.xls"));
   EXPECT_TRUE(fs::exists(root / "copies" / "PELORIN-DOD-greske.xls"));
   EXPECT_NE(ReadFileBytes(root / "copies" / "PELORIN-FIN-greske.xls"), fin_bytes);
+  EXPECT_EQ(ReadFileBytes(root / "victim"), "keep");
+  EXPECT_FALSE(fs::is_symlink(root / "copies" / "PELORIN-DOD-greske.xls"));
   EXPECT_EQ(ReadFileBytes(fin), fin_bytes);  // the originals are never changed
   EXPECT_EQ(ReadFileBytes(dod), dod_bytes);
 }
@@ -204,50 +211,82 @@ bool ProcessRunningWith(const std::string& text) {
   return false;
 }
 
-// Ctrl+C while a check query runs (one that would run for hours, with no time limit): the run
-// ends at once as failed, its report removed, exit status 2, and no office is left running.
-TEST(CliProgramTest, InterruptEndsTheRunWithoutAReportAndWithoutAnOffice) {
-  const fs::path root = Root() / "interrupt";
-  fs::remove_all(root);
-  fs::create_directories(root / "out");
-  fs::copy(fs::path(KALVO_SOURCE_DIR) / "data" / "demo" / "settings", root / "settings");
-  {
-    std::string checks = ReadFileBytes(root / "settings" / "checks.csv");
-    checks += ",,\"select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d\","
-              "\"UkupnaAktiva\",x,KP-999 Beskonačni upit\n";
-    WriteFileBytes(root / "settings" / "checks.csv", checks);
-  }
-  const std::string pack = (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-pack").string();
-  ASSERT_EQ(std::system(("'" + pack + "' build '" + (root / "settings").string() + "' '" +
-                         (root / "kalvo.xmb").string() + "'")
-                            .c_str()),
-            0);
-  // Without a time limit only the interrupt can end the endless check (an old build would have
-  // run on past it).
-  WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\nCheckTimeoutSeconds=600\n");
-  setenv("KALVO_CONFIG", (root / "kalvo.ini").c_str(), 1);
-
-  const std::string cli = (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-cli").string();
-  const fs::path out_file = root / "run.out";
-  std::vector<std::string> args = {cli, "run", "--type", "T", "--period", "4", "--year", "2025",
-                                   "--institution", "12345",
-                                   "--fin", testing::DemoWorkbook("PELORIN-FIN").string(),
-                                   "--dod", testing::DemoWorkbook("PELORIN-DOD").string(),
-                                   "--out", (root / "out" / "T-PELORIN.xml").string(),
-                                   "--settings", (root / "kalvo.xmb").string()};
+// Spawns kalvo-cli with `args` (the program's path first), standard output to `out_fd` (a file
+// or a pipe) and standard error to `err_file`, with the configuration file `config`.
+pid_t SpawnCli(std::vector<std::string> args, int out_fd, const fs::path& err_file,
+               const fs::path& config) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_file.c_str(),
+  posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_file.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (root / "run.err").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  setenv("KALVO_CONFIG", config.c_str(), 1);
   pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
   unsetenv("KALVO_CONFIG");
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
+// The exit status of `pid`; minus the signal's number when a signal ended it.
+int WaitExit(pid_t pid) {
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
+}
+
+// Runs of the demo workbooks with the demo settings plus one check that would run for hours (no
+// time limit): only an interrupt can end it.
+class CliSignalTest : public ::testing::TestWithParam<int> {
+ protected:
+  static fs::path Folder() { return Root() / "signals"; }
+
+  static void SetUpTestSuite() {
+    const fs::path root = Folder();
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(fs::path(KALVO_SOURCE_DIR) / "data" / "demo" / "settings", root / "settings");
+    std::string checks = ReadFileBytes(root / "settings" / "checks.csv");
+    checks += ",,\"select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d\","
+              "\"UkupnaAktiva\",x,KP-999 Beskonačni upit\n";
+    WriteFileBytes(root / "settings" / "checks.csv", checks);
+    const std::string pack = (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-pack").string();
+    ASSERT_EQ(std::system(("'" + pack + "' build '" + (root / "settings").string() + "' '" +
+                           (root / "kalvo.xmb").string() + "'")
+                              .c_str()),
+              0);
+    WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\nCheckTimeoutSeconds=600\n");
+  }
+
+  // The arguments of a run writing into `out`, with the endless check or the demo settings.
+  static std::vector<std::string> Args(const fs::path& out, bool endless) {
+    return {(fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-cli").string(),
+            "run", "--type", "T", "--period", "4", "--year", "2025", "--institution", "12345",
+            "--fin", testing::DemoWorkbook("PELORIN-FIN").string(),
+            "--dod", testing::DemoWorkbook("PELORIN-DOD").string(),
+            "--out", (out / "T-PELORIN.xml").string(),
+            "--settings",
+            endless ? (Folder() / "kalvo.xmb").string() : testing::DemoPackage().string()};
+  }
+};
+
+// A stop signal while a check query runs: the run ends at once as failed, its report removed, exit
+// status 2, and no office is left running.
+TEST_P(CliSignalTest, StopSignalEndsTheRunWithoutAReportAndWithoutAnOffice) {
+  const int signal_number = GetParam();
+  const fs::path root = Folder() / std::to_string(signal_number);
+  fs::remove_all(root);
+  fs::create_directories(root / "out");
+  const fs::path out_file = root / "run.out";
+  const int out_fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(out_fd, 0);
+  const pid_t pid =
+      SpawnCli(Args(root / "out", true), out_fd, root / "run.err", Folder() / "kalvo.ini");
+  close(out_fd);
+  ASSERT_GT(pid, 0);
 
   // Wait until the report is saved and the checks begin (the endless one is the last); the
   // view writes a line once the next one starts.
@@ -259,18 +298,22 @@ TEST(CliProgramTest, InterruptEndsTheRunWithoutAReportAndWithoutAnOffice) {
   }
   EXPECT_TRUE(in_checks) << ReadFileBytes(out_file);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  kill(pid, SIGINT);
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  kill(pid, signal_number);
+  EXPECT_EQ(WaitExit(pid), 2);
   const std::string out = ReadFileBytes(out_file);
-  EXPECT_NE(out.find("GREŠKA: InterruptError:izvođenje je prekinuto signalom SIGINT (Ctrl+C)\n"
-                     "Izvođenje je prekinuto, izvještaj nije dovršen.\n"),
+  const std::string name = signal_number == SIGINT
+                               ? std::string("SIGINT (Ctrl+C)")
+                               : "SIG" + std::string(sigabbrev_np(signal_number));
+  EXPECT_NE(out.find("GREŠKA: InterruptError:izvođenje je prekinuto signalom " + name +
+                     "\nIzvođenje je prekinuto, izvještaj nije dovršen.\n"),
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("Izvještaj je ispravan!"), std::string::npos);
   EXPECT_FALSE(fs::exists(root / "out" / "T-PELORIN.xml"));
+  for (const auto& entry : fs::directory_iterator(root / "out")) {
+    // No report under a hidden name either (the complete schema copies stay).
+    EXPECT_NE(entry.path().filename().string().rfind(".kalvo-", 0), 0u) << entry.path();
+  }
   EXPECT_FALSE(ProcessRunningWith(std::getenv("KALVO_TEMP")));
 }
 
@@ -409,6 +452,36 @@ TEST(CliProgramTest, DemoRunsTheThreeDemoReports) {
   EXPECT_TRUE(fs::exists(root / "out" / "T-cisti" / "T-PELORIN.xml"));
   EXPECT_TRUE(fs::exists(root / "out" / "G-cisti" / "G-PELORIN.xml"));
   EXPECT_TRUE(fs::exists(root / "out" / "T-greske" / "oznaceno" / "PELORIN-FIN-greske.xls"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return std::string(sigabbrev_np(param.param));
+                         });
+
+// Standard output closed by its reader before the run begins (`kalvo-cli ... | head -0`): the run
+// goes on to its end, its report and run log complete, and says on standard error where the log is.
+TEST_F(CliSignalTest, ClosedStandardOutputNeverEndsTheRun) {
+  const fs::path root = Folder() / "closed-output";
+  fs::remove_all(root);
+  fs::create_directories(root / "out");
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  close(pipe_fds[0]);  // no reader: every write fails (and raises SIGPIPE)
+  const pid_t pid =
+      SpawnCli(Args(root / "out", false), pipe_fds[1], root / "run.err", Folder() / "kalvo.ini");
+  close(pipe_fds[1]);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitExit(pid), 0) << ReadFileBytes(root / "run.err");
+  EXPECT_TRUE(fs::is_regular_file(root / "out" / "T-PELORIN.xml"));
+  const std::string err = ReadFileBytes(root / "run.err");
+  const std::string said = "kalvo-cli: standardni izlaz nije primio dnevnik izvođenja; dnevnik je "
+                           "spremljen u mapi ";
+  ASSERT_EQ(err.rfind(said, 0), 0u) << err;
+  const fs::path log_folder = err.substr(said.size(), err.size() - said.size() - 1);
+  const std::string log = ReadFileBytes(log_folder / "T-PELORIN.txt");
+  EXPECT_NE(log.find("Izvje\x9ataj je ispravan!"), std::string::npos);
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 
 #include "run/mini_settings.h"
 #include "run/recording_view.h"
+#include "db/working_database.h"
 #include "run/run_log.h"
 #include "settings/settings_tables.h"
 #include "sheets/fake_spreadsheet.h"
@@ -320,7 +324,8 @@ TEST_P(ReportRunGuardedTest, EndsWithItsMessageAndNothingLater) {
   EXPECT_EQ(run_->log().lines().back().pieces.back().color, kLogDarkRed);
   EXPECT_TRUE(view_.enabled);
   EXPECT_EQ(view_.shown, GetParam().spreadsheets_shown ? 1 : 0);
-  EXPECT_FALSE(fs::exists(r.output_path));
+  std::error_code ec;  // a name too long to exist
+  EXPECT_FALSE(fs::exists(r.output_path, ec));
   if (!o.log_folder.empty()) {
     EXPECT_FALSE(fs::exists(o.log_folder / "T-PELORIN.txt"));
   }
@@ -360,7 +365,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Provjerite prava pristupa s administratorom!", false},
         GuardedCase{"OutputCannotBeWritten",
                     [](ReportRunTest* test, RunRequest& r) {
-                      fs::create_directories(ReportRunGuardedTest::Root(test) / "out" / "R.xml$");
+                      // One byte more than a file name may have.
+                      r.output_path = ReportRunGuardedTest::Root(test) / "out" /
+                                      (std::string(252, 'n') + ".xml");
                     },
                     "Provjerite prava pristupa s administratorom!", false}),
     [](const ::testing::TestParamInfo<GuardedCase>& param) { return param.param.name; });
@@ -459,11 +466,53 @@ TEST_F(ReportRunTest, AScalarCheckNamingALineItemPositionMarksOnlyCellsOfTheirOw
 }
 
 TEST_F(ReportRunTest, OutputFolderMessagesNameTheFolderAndTheFile) {
-  fs::create_directories(root_ / "out" / "R.xml$");
-  EXPECT_EQ(run_->RunReport(Request("T")).end, RunEnd::kStopped);
+  RunRequest r = Request("T");
+  r.output_path = root_ / "out" / (std::string(252, 'n') + ".xml");
+  EXPECT_EQ(run_->RunReport(r).end, RunEnd::kStopped);
   EXPECT_EQ(Log(), (std::vector<std::string>{
-                       "Greška kod kreiranja datoteke:" + (root_ / "out" / "R.xml").string(),
+                       "Greška kod kreiranja datoteke:" + r.output_path.string(),
                        "Provjerite prava pristupa s administratorom!"}));
+}
+
+// A report name of the longest length a file name may have (255 bytes) is accepted.
+TEST_F(ReportRunTest, LongestReportNameIsAccepted) {
+  RunRequest r = Request("T");
+  r.output_path = root_ / "out" / (std::string(251, 'n') + ".xml");
+  EXPECT_EQ(run_->RunReport(r).end, RunEnd::kCorrect) << ::testing::PrintToString(Log());
+  EXPECT_TRUE(fs::is_regular_file(r.output_path));
+}
+
+// Links another user planted in the shared output folder under the names the run writes (the
+// report, a schema copy) and in the log folders are replaced, never followed.
+TEST_F(ReportRunTest, PlantedLinksAreReplacedNotFollowed) {
+  WriteFileBytes(root_ / "victim", "keep");
+  const fs::path out = root_ / "out";
+  fs::create_symlink(root_ / "victim", out / "R.xml");
+  fs::create_symlink(root_ / "victim", out / "mini.xsd");
+  RunOutcome o = run_->RunReport(Request("T"));
+  ASSERT_EQ(o.end, RunEnd::kCorrect) << ::testing::PrintToString(Log());
+  EXPECT_EQ(ReadFileBytes(root_ / "victim"), "keep");
+  for (const char* name : {"R.xml", "mini.xsd"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / name))) << name;
+  }
+  EXPECT_NE(ReadFileBytes(out / "R.xml").find("<Izvjestaj>"), std::string::npos);
+  // Nothing of the run is left under a hidden name.
+  for (const auto& entry : fs::directory_iterator(out)) {
+    EXPECT_NE(entry.path().filename().string().rfind(".kalvo-", 0), 0u) << entry.path();
+  }
+}
+
+// A link in place of the log folders that another user made sends nothing there.
+TEST_F(ReportRunTest, LogFolderLinkOfAnotherUserIsRefused) {
+  fs::create_directories(root_ / "planted");
+  fs::create_symlink(root_ / "planted", root_ / "out" / "logs");
+  if (lchown((root_ / "out" / "logs").c_str(), 65534, 65534) != 0) {
+    GTEST_SKIP() << "only root can give a link to another user";
+  }
+  RunOutcome o = run_->RunReport(Request("T"));
+  EXPECT_EQ(o.end, RunEnd::kStopped);
+  EXPECT_EQ(Log().front(), "Greška kod kreiranja mape:" + (root_ / "out" / "logs").string() + "/");
+  EXPECT_TRUE(fs::is_empty(root_ / "planted"));
 }
 
 TEST_F(ReportRunTest, UnexpectedErrorEndsTheRunVisiblyAndRemovesTheHalfDoneReport) {
@@ -647,6 +696,95 @@ TEST_F(ReportRunTest, FailingViewDuringAFailureStaysInsideTheRun) {
   EXPECT_TRUE(view_.enabled);
   ASSERT_EQ(view_.errors.size(), 1u);
   EXPECT_NE(view_.errors[0].find("ColorSelection"), std::string::npos) << view_.errors[0];
+}
+
+// A view that records whether the report stands under its name when each log line comes.
+class ReportWatchingView : public RecordingView {
+ public:
+  fs::path report;
+  std::vector<std::pair<std::string, bool>> seen;
+  void AddLogLine(std::string_view text, LogColor color) override {
+    RecordingView::AddLogLine(text, color);
+    seen.emplace_back(std::string(text), fs::exists(report));
+  }
+};
+
+// Until the checks ran and the run log is saved, the report is not under its name: a run killed
+// in between leaves no report that looks finished.
+TEST_F(ReportRunTest, ReportTakesItsNameOnlyOnceTheRunIsComplete) {
+  ReportWatchingView view;
+  ReportRun run(view);
+  testing::FillMiniSettings(run.settings());
+  RunRequest r = Request("T");
+  view.report = r.output_path;
+  WriteFileBytes(r.output_path, "an earlier run's report");
+  ASSERT_EQ(run.RunReport(r).end, RunEnd::kCorrect);
+  bool checks_seen = false;
+  for (const auto& [line, exists] : view.seen) {
+    if (line == "Provjera Excel pozicija (formule):") checks_seen = true;
+    if (line == "Izvještaj je ispravan!") break;
+    if (line.rfind("Obrađeno pozicija:", 0) == 0 || checks_seen) {
+      EXPECT_FALSE(exists) << line;  // the earlier report is gone too: it is not this run's
+    }
+  }
+  EXPECT_TRUE(checks_seen);
+  EXPECT_NE(ReadFileBytes(r.output_path).find("<Izvjestaj>"), std::string::npos);
+}
+
+// Checks must never run over an earlier run's rows: a working table that cannot be emptied ends
+// the run through the failure path.
+TEST_F(ReportRunTest, WorkingTablesThatCannotBeEmptiedEndTheRun) {
+  ASSERT_EQ(run_->RunReport(Request("T")).end, RunEnd::kCorrect);
+  WorkingDatabase& database = run_->database();
+  database.Connect(WorkingDatabasePath());
+  std::string message;
+  ASSERT_TRUE(database.ExecNonQuery("create exception keep_rows 'redci ostaju'", &message))
+      << message;
+  ASSERT_TRUE(database.ExecNonQuery(
+      "create trigger vars_keep for vars before delete as begin exception keep_rows; end",
+      &message))
+      << message;
+  database.Disconnect();
+  RunOutcome o = run_->RunReport(Request("T"));
+  EXPECT_EQ(o.end, RunEnd::kFailed);
+  EXPECT_NE(o.error.find("redci ostaju"), std::string::npos) << o.error;
+  EXPECT_TRUE(HasLine("Izvođenje je prekinuto, izvještaj nije dovršen."));
+  EXPECT_FALSE(HasLine("Učitavanje postavki..."));
+  EXPECT_TRUE(view_.enabled);
+}
+
+// A view that fails at every step of the failure path (the window going away, an interrupt).
+class FailingView : public RecordingView {
+ public:
+  bool failing = false;
+  void AddLogLine(std::string_view text, LogColor color) override {
+    if (text.rfind("GREŠKA:", 0) == 0) failing = true;
+    if (failing) throw std::runtime_error("prikaz ne radi");
+    RecordingView::AddLogLine(text, color);
+  }
+  void ShowStatus(std::string_view text) override {
+    if (failing) throw std::runtime_error("prikaz ne radi");
+  }
+  void EnableControls(bool on) override {
+    if (failing) throw std::runtime_error("prikaz ne radi");
+  }
+  void ShowSpreadsheets(Spreadsheet*, Spreadsheet*) override {
+    if (failing) throw std::runtime_error("prikaz ne radi");
+  }
+  void ReportError(std::string_view) override { throw std::runtime_error("prikaz ne radi"); }
+};
+
+TEST_F(ReportRunTest, FailurePathNeverThrowsAndKeepsTheOriginalError) {
+  FailingView view;
+  ReportRun run(view);
+  testing::FillMiniSettings(run.settings());
+  fin_->SetText(2, 2, 2, "-5");    // check K-1 fails and colours FIN's cell...
+  fin_->FailOn("ColorSelection");  // ...which fails after the report was saved
+  RunRequest r = Request("T");
+  RunOutcome o;
+  ASSERT_NO_THROW(o = run.RunReport(r));
+  EXPECT_EQ(o.end, RunEnd::kFailed);
+  EXPECT_EQ(o.error.rfind("SpreadsheetError: ", 0), 0u) << o.error;
   EXPECT_FALSE(fs::exists(r.output_path));
 }
 

@@ -88,10 +88,16 @@ int RunOne(const CliArgs& args, const Config& config, const fs::path& package,
     if (InterruptSignal() == 0) result.marked_copies = view.SaveMarkedCopies(outcome.findings);
     result.summary = RunSummary(outcome, run.log());
   }
+  if (view.output_failed()) {
+    const bool saved = outcome.end == RunEnd::kCorrect || outcome.end == RunEnd::kIncorrect;
+    std::fprintf(stderr, "kalvo-cli: standardni izlaz nije primio dnevnik izvođenja%s%s\n",
+                 saved ? "; dnevnik je spremljen u mapi " : "",
+                 saved ? outcome.log_folder.c_str() : "");
+  }
   if (InterruptSignal() != 0 && outcome.error.rfind("InterruptError", 0) != 0) {
     // The run ended through another error the interrupt caused (the engine shuts down on it).
     std::fprintf(stderr, "kalvo-cli: izvođenje je prekinuto signalom %s\n",
-                 InterruptSignal() == SIGINT ? "SIGINT (Ctrl+C)" : "SIGTERM");
+                 SignalName(InterruptSignal()).c_str());
     return kExitStopped;
   }
   return ExitStatus(outcome.end, view.copies_ok());

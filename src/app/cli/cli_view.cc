@@ -7,6 +7,7 @@
 #include "common/errors.h"
 #include "run/error_sheet.h"
 #include "sheets/spreadsheet.h"
+#include "text/new_file.h"
 
 namespace kalvo {
 
@@ -51,8 +52,11 @@ void CliView::FlushLine() {
   ClearProgress();
   std::string text = FormatLine(*pending_, colors_);
   text += '\n';
-  std::fwrite(text.data(), 1, text.size(), out_);
-  std::fflush(out_);
+  // A closed standard output fails the write (SIGPIPE is ignored); the run goes on, its run log
+  // is saved in the log folder all the same.
+  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fflush(out_) != 0) {
+    output_failed_ = true;
+  }
   pending_.reset();
 }
 
@@ -130,16 +134,27 @@ std::vector<MarkedCopy> CliView::SaveMarkedCopies(const std::vector<Finding>& fi
   FlushLine();
   std::error_code ec;
   std::filesystem::create_directories(*marked_copies_, ec);
+  RemoveDeadNewFiles(*marked_copies_);  // copies a killed run left half-saved
   for (Spreadsheet* book : {shown_fin_, shown_dod_}) {
     if (book == nullptr) continue;
     const bool fin = book == shown_fin_;
     const auto target = *marked_copies_ / book->Path().filename();
+    // The copy is saved under a new name of its own and renamed over the target: a link planted
+    // there is replaced, not followed, and a copy cut short (a full disk) is never left behind.
+    std::filesystem::path partial;
     try {
+      if (std::filesystem::equivalent(target, book->Path(), ec)) {
+        throw SpreadsheetError("Kopija se ne smije spremiti preko izvorne datoteke: " +
+                               target.string());
+      }
       std::set<std::string> sheets;
       for (int i = 1; i <= book->SheetCount(); ++i) sheets.insert(book->SheetName(i));
-      book->SaveCopyWithGuide(target, ErrorSheet(findings, fin, sheets));
+      partial = CreateNewFile(*marked_copies_, target.extension().string());
+      book->SaveCopyWithGuide(partial, ErrorSheet(findings, fin, sheets));
+      MoveFileOver(partial, target);
       saved.push_back({fin ? "FIN" : "DOD", target.string()});
     } catch (const std::exception& e) {
+      if (!partial.empty()) std::filesystem::remove(partial, ec);
       copies_ok_ = false;
       ClearProgress();
       std::fprintf(err_, "kalvo-cli: označena kopija nije spremljena (%s): %s\n",

@@ -35,6 +35,8 @@ class CliView : public RunView {
   // the sheet "Greške" listing `findings`, and returns the copies saved. Call it after the run,
   // while the run still holds its workbooks.
   std::vector<MarkedCopy> SaveMarkedCopies(const std::vector<Finding>& findings);
+  // True once a log line could not be written to `out` (a closed pipe, a full disk).
+  bool output_failed() const { return output_failed_; }
 
   void ClearLog() override;
   void AddLogLine(std::string_view text, LogColor color) override;
@@ -77,6 +79,7 @@ class CliView : public RunView {
   bool bar_visible_ = false;
   std::string status_;
   bool copies_ok_ = true;
+  bool output_failed_ = false;
 };
 
 }  // namespace kalvo

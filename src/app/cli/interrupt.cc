@@ -32,8 +32,30 @@ void InstallInterruptHandlers() {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    sigaction(signal_number, &action, nullptr);
+  }
+  // A closed standard output (a pipe whose reader ended) fails the write instead of killing the
+  // run; the run goes on to its end and its files in the log folder are complete.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+std::string SignalName(int signal_number) {
+  switch (signal_number) {
+    case SIGINT:
+      return "SIGINT (Ctrl+C)";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    default:
+      return "broj " + std::to_string(signal_number);
+  }
 }
 
 int InterruptSignal() { return g_signal.load(); }
@@ -42,8 +64,7 @@ void ThrowIfInterrupted() {
   const int signal_number = g_signal.load();
   if (signal_number == 0 || g_thrown) return;
   g_thrown = true;
-  throw InterruptError(std::string("izvođenje je prekinuto signalom ") +
-                       (signal_number == SIGINT ? "SIGINT (Ctrl+C)" : "SIGTERM"));
+  throw InterruptError("izvođenje je prekinuto signalom " + SignalName(signal_number));
 }
 
 }  // namespace kalvo

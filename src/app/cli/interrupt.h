@@ -1,10 +1,13 @@
-// Interrupting kalvo-cli (Ctrl+C, SIGTERM). The first SIGINT or SIGTERM asks the run to stop: the
-// check query running is cancelled, and the run ends at its next status or position as a failed
-// run (its half-done report removed, exit status 2). A second one ends the program at once.
+// Interrupting kalvo-cli (Ctrl+C, SIGTERM, a closed terminal's SIGHUP, SIGQUIT). The first of them
+// asks the run to stop: the check query running is cancelled, and the run ends at its next status
+// or position as a failed run (its half-done report removed, exit status 2). A second one ends the
+// program at once. SIGPIPE is ignored: a closed standard output never ends the run.
 // The handlers must be installed before the database engine starts: the engine installs handlers
 // of its own for both signals that keep a plain process running, and calls those found before it.
 #ifndef KALVO_APP_CLI_INTERRUPT_H_
 #define KALVO_APP_CLI_INTERRUPT_H_
+
+#include <string>
 
 #include "common/errors.h"
 
@@ -17,8 +20,11 @@ class InterruptError : public Error {
   const char* TypeName() const override { return "InterruptError"; }
 };
 
-// Installs the SIGINT and SIGTERM handlers.
+// Installs the handlers of SIGINT, SIGTERM, SIGHUP and SIGQUIT and ignores SIGPIPE.
 void InstallInterruptHandlers();
+
+// The signal's name as the run's messages show it ("SIGINT (Ctrl+C)", "SIGTERM", ...).
+std::string SignalName(int signal_number);
 
 // The signal that asked for the stop, 0 when none did.
 int InterruptSignal();

@@ -8,12 +8,14 @@
 #include "app/cli/cli_args.h"
 #include "app/cli/cli_commands.h"
 #include "app/cli/interrupt.h"
+#include "common/process_environment.h"
 #include "common/version.h"
 #include "run/run_config.h"
 
 int main(int argc, char** argv) {
   using namespace kalvo;
   InstallInterruptHandlers();  // before the database engine installs its own
+  PrepareProcessEnvironment();  // before anything starts a thread; a folder error shows in the run
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto parsed = ParseCliArgs(args, &error);

@@ -15,8 +15,9 @@
 #include "common/config.h"
 #include "common/folders.h"
 #include "common/number_format.h"
-#include "run/run_config.h"
+#include "common/process_environment.h"
 #include "common/version.h"
+#include "run/run_config.h"
 
 namespace {
 
@@ -62,8 +63,9 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  // The engine's environment is set before anything starts a thread; a failure is shown once the
-  // application can show it, and the first run reports it again.
+  PrepareProcessEnvironment();  // before anything starts a thread; a folder error shows below
+  // The engine's environment is set before anything starts a thread too; a failure is shown once
+  // the application can show it, and the first run reports it again.
   std::string engine_error;
   try {
     PrepareDatabaseEngine();

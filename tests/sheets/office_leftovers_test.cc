@@ -1,0 +1,76 @@
+// Leftovers of offices whose program was killed: swept, while those of live programs stay.
+#include "sheets/office_leftovers.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace kalvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+pid_t GonePid() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// A socket file like the office's named pipe.
+void MakeSocket(const fs::path& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+  close(fd);
+}
+
+// The office pipe of the program with process id `pid`.
+fs::path Pipe(const fs::path& folder, const std::string& pid) {
+  return folder / ("OSL_PIPE_" + std::to_string(getuid()) + "_kalvo_" + pid + "_1_ab");
+}
+
+TEST(OfficeLeftovers, NamesTellTheirProcess) {
+  EXPECT_EQ(OfficeNameProcess("office-kalvo_123_4_0abc", "office-"), 123);
+  EXPECT_EQ(OfficeNameProcess("OSL_PIPE_0_kalvo_77_1_ff", "OSL_PIPE_0_"), 77);
+  EXPECT_EQ(OfficeNameProcess("office-template-7.4", "office-"), 0);
+  EXPECT_EQ(OfficeNameProcess("office-kalvo_x1_2", "office-"), 0);
+  EXPECT_EQ(OfficeNameProcess("OSL_PIPE_0_SingleOfficeIPC_1c", "OSL_PIPE_0_"), 0);
+}
+
+TEST(OfficeLeftovers, OnlyThoseOfGoneProcessesAreRemoved) {
+  const fs::path root = fs::path(std::getenv("KALVO_TEMP")) / "leftovers";
+  fs::remove_all(root);
+  const fs::path work = root / "work";
+  const fs::path pipes = root / "p";
+  fs::create_directories(work);
+  fs::create_directories(pipes);
+  const std::string gone = std::to_string(GonePid());
+  const std::string live = std::to_string(getppid());
+  for (const std::string& pid : {gone, live}) {
+    fs::create_directories(work / ("office-kalvo_" + pid + "_1_ab") / "profile" / "user");
+    fs::create_directories(work / ("office-template-new-kalvo_" + pid + "_2_cd"));
+    MakeSocket(Pipe(pipes, pid));
+  }
+  fs::create_directories(work / "office-template-7.4-abc");
+  RemoveDeadOfficeLeftovers(work, pipes);
+  EXPECT_FALSE(fs::exists(work / ("office-kalvo_" + gone + "_1_ab")));
+  EXPECT_FALSE(fs::exists(work / ("office-template-new-kalvo_" + gone + "_2_cd")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Pipe(pipes, gone))));
+  EXPECT_TRUE(fs::exists(work / ("office-kalvo_" + live + "_1_ab")));
+  EXPECT_TRUE(fs::exists(work / ("office-template-new-kalvo_" + live + "_2_cd")));
+  EXPECT_TRUE(fs::exists(fs::symlink_status(Pipe(pipes, live))));
+  EXPECT_TRUE(fs::exists(work / "office-template-7.4-abc"));
+}
+
+}  // namespace
+}  // namespace kalvo
