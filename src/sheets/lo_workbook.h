@@ -58,6 +58,9 @@ class LoWorkbook : public Spreadsheet {
   // Whether the document's window is visible, and the sheet its view shows.
   bool WindowVisible();
   std::string ViewActiveSheet();
+  // The cell the view's cursor is on, and whether the view's visible area shows it.
+  CellAddress ViewCursor();
+  bool ViewShowsCell(int row, int column);
 
  private:
   struct SheetInfo {
@@ -71,6 +74,12 @@ class LoWorkbook : public Spreadsheet {
   };
 
   SheetInfo& Sheet(int index);
+  // Puts the view on the sheet and selects the cell; whether the view shows them.
+  void PlaceView(SheetInfo& info, CellAddress at);
+  bool ViewAt(const SheetInfo& info, CellAddress at);
+  // After the window is shown: keeps the view on the sheet and cell until the window manager has
+  // mapped the window (a few hundred milliseconds; at most a few seconds).
+  void SettleView(SheetInfo& info, CellAddress at);
   void CheckSheet(SheetInfo& info);
   void CheckCell(int row, int column, const char* operation);
   void CheckWritable(const char* operation);

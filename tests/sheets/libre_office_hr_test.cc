@@ -281,6 +281,28 @@ TEST(LibreOfficeHr, ShowWithDisplayShowsTheWindow) {
   book->Show();
   EXPECT_TRUE(lo->WindowVisible());
   EXPECT_EQ(lo->ViewActiveSheet(), "12. VI");
+  EXPECT_EQ(lo->ViewCursor(), (CellAddress{6, 3}));
+}
+
+// Under a window manager the window is mapped some time after it was asked for; the marked sheet
+// and cell must still be the ones in view, also for a cell far below the first screen.
+TEST(LibreOfficeHr, ShowWithDisplayKeepsTheLastMarkInView) {
+  if (!DisplayAvailable()) GTEST_SKIP() << "no display";
+  OfficeOptions options = LoTestEnv::Options();
+  options.headless = false;
+  LibreOffice office(options);
+  auto book = office.Open(LoTestEnv::Workbook("workbook.xls"));
+  auto* lo = dynamic_cast<LoWorkbook*>(book.get());
+  book->SelectSheet(4);
+  book->SelectCell(180, 9);
+  book->ColorSelection(kErrorColorIndex);
+  book->Show();
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(lo->ViewActiveSheet(), "12. VI") << i;
+    EXPECT_EQ(lo->ViewCursor(), (CellAddress{180, 9})) << i;
+    EXPECT_TRUE(lo->ViewShowsCell(180, 9)) << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 }  // namespace
