@@ -18,6 +18,8 @@ void RequestCancelAll() { g_cancel_all.store(true); }
 
 bool CancelAllRequested() { return g_cancel_all.load(); }
 
+void ClearCancelAll() { g_cancel_all.store(false); }
+
 StatementTimer::StatementTimer(Firebird::IAttachment* attachment,
                                std::chrono::milliseconds timeout)
     : attachment_(attachment) {

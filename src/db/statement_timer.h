@@ -19,6 +19,8 @@ namespace kalvo::fb {
 void RequestCancelAll();
 // Whether RequestCancelAll has been called.
 bool CancelAllRequested();
+// Ends the cancel of everything for statements armed from now on (a new run after a stopped one).
+void ClearCancelAll();
 
 class StatementTimer {
  public:

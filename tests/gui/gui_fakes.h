@@ -23,7 +23,7 @@ class FakeBackend : public WindowBackend {
   RunOutcome RunReport(RunRequest request) override {
     requests.push_back(request);
     if (run_body) run_body(request);
-    return RunOutcome{};
+    return outcome;
   }
   void ShowSpreadsheets(Spreadsheet*, Spreadsheet*) override { ++shown; }
   bool WorkbooksShown() const override { return shown > 0; }
@@ -59,6 +59,7 @@ class FakeBackend : public WindowBackend {
   RunView* view = nullptr;
   std::vector<RunRequest> requests;
   std::function<void(const RunRequest&)> run_body;
+  RunOutcome outcome;  // what RunReport returns
   int shown = 0;
   bool loaded = false;
   bool load_succeeds = true;

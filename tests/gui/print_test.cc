@@ -1,6 +1,8 @@
 // Printing, the help window and the header gradient.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QImage>
 #include <QPainter>
 #include <QTextBrowser>
@@ -153,8 +155,10 @@ TEST(Gradient, HeaderPanelPaintsIt) {
   WindowFixture f;
   auto* header = f.window->findChild<QWidget*>("header");
   ASSERT_NE(header, nullptr);
+  f.window->resize(1200, 600);  // wide enough for one row of controls
+  f.window->show();
+  QApplication::processEvents();
   EXPECT_EQ(header->height(), 121);
-  f.window->resize(900, 600);
   QImage image = header->grab().toImage();
   EXPECT_EQ(QColor(image.pixel(2, 0)), QColor(208, 215, 229));
   EXPECT_EQ(QColor(image.pixel(2, 120)), QColor(2, 2, 129));

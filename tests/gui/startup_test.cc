@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QPushButton>
+#include <QDialogButtonBox>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -219,9 +221,11 @@ TEST(StartUp, SettingsDialogWritesTheUserConfigAndUnblocksTheReport) {
     modal->findChild<QLineEdit*>("institution_code_box")->setText("4471");
     QMetaObject::invokeMethod(modal, "accept");
   });
+  ASSERT_EQ(w.LogLines().size(), 1);  // "Nije postavljeno: ..."
   w.SettingsClick();
   EXPECT_EQ(w.windowTitle().toStdString(), "Kalvo 5.00 [Nova d.o.o.]");
   EXPECT_TRUE(w.Company().Complete());
+  EXPECT_TRUE(w.LogLines().isEmpty());  // the line about the missing values is gone
   Config written;
   written.MergeFile(UserConfigPathOf(w));
   EXPECT_EQ(written.Get("CompanyName"), "Nova d.o.o.");
@@ -230,6 +234,40 @@ TEST(StartUp, SettingsDialogWritesTheUserConfigAndUnblocksTheReport) {
   f.dialogs.answers = {std::nullopt};
   w.QuarterlyReportClick();
   EXPECT_EQ(f.dialogs.asked.size(), 1u);
+}
+
+// The institution code is checked while it is typed: digits only, 3 to 6 of them; "Spremi" waits
+// for a valid one and the hint says what is wrong.
+TEST(StartUp, SettingsDialogChecksTheInstitutionCodeAsItIsTyped) {
+  struct Case {
+    const char* typed;
+    const char* shown;  // what the box holds (only digits, at most six, can be typed)
+    bool valid;
+  };
+  const Case cases[] = {{"12", "12", false},       {"123", "123", true},
+                        {"123456", "123456", true}, {"1234567", "123456", true},
+                        {"12a3", "123", true},      {"", "", false}};
+  for (const Case& c : cases) {
+    WindowFixture f;
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      ASSERT_NE(modal, nullptr);
+      auto* code = modal->findChild<QLineEdit*>("institution_code_box");
+      code->clear();
+      QTest::keyClicks(code, c.typed);
+      EXPECT_EQ(code->text(), c.shown) << c.typed;
+      auto* buttons = modal->findChild<QDialogButtonBox*>();
+      EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->isEnabled(), c.valid) << c.typed;
+      EXPECT_EQ(modal->findChild<QLabel*>("institution_code_hint")->isVisibleTo(modal),
+                !c.valid && *c.shown != '\0')
+          << c.typed;
+      checked = true;
+      QMetaObject::invokeMethod(modal, "reject");
+    });
+    f.window->SettingsClick();
+    EXPECT_TRUE(checked);
+  }
 }
 
 }  // namespace

@@ -105,11 +105,40 @@ TEST(SelectInputFiles, DialogTitlesFiltersAndProposedName) {
   EXPECT_EQ(a[0].title, "Odaberite XLS datoteku s FINANCIJSKIM podacima");
   EXPECT_EQ(a[0].filters.front(), "Excel files (*.xls)");
   EXPECT_EQ(a[1].title, "Odaberite XLS datoteku s DODATNIM podacima");
-  EXPECT_EQ(a[1].current, "/d/fin.xls");  // the dialog still shows the first choice
+  EXPECT_EQ(a[1].current, "/d/");  // never the FIN workbook: its folder, without a file
   EXPECT_EQ(a[2].kind, "save");
   EXPECT_EQ(a[2].title, "Spremite izvještaj za slanje");
   EXPECT_EQ(a[2].filters, QStringList({"XML files (*.xml)"}));
   EXPECT_TRUE(a[2].current.endsWith("/G-PELORIN.xml"));
+}
+
+// Each dialog proposes its own last choice, also in the next program run: Enter in the FIN dialog
+// never takes the DOD workbook.
+TEST(SelectInputFiles, EachDialogRemembersItsOwnChoiceBetweenProgramRuns) {
+  std::filesystem::path memory;
+  {
+    WindowFixture f;
+    f.dialogs.answers = {QString("/a/FIN-2024.xls"), QString("/b/DOD-2024.xls"),
+                         QString("/izlaz/T-PELORIN.xml")};
+    ASSERT_TRUE(f.window->SelectInputFiles("T"));
+    memory = testing::ScratchRoot() / "user" / "kalvo-window.ini";
+    ASSERT_TRUE(std::filesystem::exists(memory));
+    std::filesystem::copy_file(memory, testing::ScratchRoot() / "kalvo-window.ini",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  WindowFixture f;  // the next program run of the same user
+  std::filesystem::copy_file(testing::ScratchRoot() / "kalvo-window.ini", memory);
+  f.dialogs.answers = {std::nullopt};
+  EXPECT_FALSE(f.window->SelectInputFiles("G"));
+  f.dialogs.answers = {QString("/a/FIN-2024.xls"), std::nullopt};
+  EXPECT_FALSE(f.window->SelectInputFiles("G"));
+  f.dialogs.answers = {QString("/a/FIN-2024.xls"), QString("/b/DOD-2024.xls"), std::nullopt};
+  EXPECT_FALSE(f.window->SelectInputFiles("G"));
+  const auto& a = f.dialogs.asked;
+  ASSERT_EQ(a.size(), 6u);
+  EXPECT_EQ(a[0].current, "/a/FIN-2024.xls");
+  EXPECT_EQ(a[2].current, "/b/DOD-2024.xls");
+  EXPECT_EQ(a[5].current, "/izlaz/G-PELORIN.xml");
 }
 
 TEST(EnableControls, ExactlyTheRunControls) {

@@ -6,8 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace kalvo {
+
+bool ValidInstitutionCode(const QString& code) {
+  static const QRegularExpression kCode(QStringLiteral("^[0-9]{3,6}$"));
+  return kCode.match(code).hasMatch();
+}
 
 std::optional<CompanyConfig> EditCompanyConfig(QWidget* parent, const CompanyConfig& current) {
   QDialog dialog(parent);
@@ -24,14 +31,22 @@ std::optional<CompanyConfig> EditCompanyConfig(QWidget* parent, const CompanyCon
   auto* code = new QLineEdit(current.institution_code, &dialog);
   code->setObjectName(QStringLiteral("institution_code_box"));
   form->addRow(QStringLiteral("Naziv tvrtke:"), company);
+  code->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9]{0,6}")), code));  // digits only while typing
   form->addRow(QStringLiteral("Šifra ustanove:"), code);
+  auto* code_hint = new QLabel(QString::fromUtf8(kInstitutionCodeHint), &dialog);
+  code_hint->setObjectName(QStringLiteral("institution_code_hint"));
+  code_hint->setStyleSheet(QStringLiteral("color: #a00000"));
+  form->addRow(QString(), code_hint);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Spremi"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Odustani"));
   form->addRow(buttons);
   auto update = [&] {
+    const bool code_ok = ValidInstitutionCode(code->text().trimmed());
+    code_hint->setVisible(!code->text().trimmed().isEmpty() && !code_ok);
     buttons->button(QDialogButtonBox::Ok)
-        ->setEnabled(!company->text().trimmed().isEmpty() && !code->text().trimmed().isEmpty());
+        ->setEnabled(!company->text().trimmed().isEmpty() && code_ok);
   };
   QObject::connect(company, &QLineEdit::textChanged, &dialog, update);
   QObject::connect(code, &QLineEdit::textChanged, &dialog, update);
