@@ -236,6 +236,7 @@ RunRequest MainWindow::MakeRequest(const QString& report_type) const {
 void MainWindow::RunReport(const QString& report_type) {
   if (quit_signal_ != 0) return;
   running_ = true;
+  last_report_type_ = report_type;
   cancel_requested_ = false;
   cancel_thrown_ = false;
   WorkingDatabase::ResumeChecks();  // after a run that was stopped
@@ -318,7 +319,31 @@ QString MainWindow::CopyText(int page) const {
 }
 
 void MainWindow::PrintPage(const QString& title, const QStringList& lines) {
-  PrintLines(this, title, lines, startup_.program_folder / kPrintLayoutFileName, print_preview_);
+  PrintLines(this, title, lines, startup_.program_folder / kPrintLayoutFileName, print_preview_,
+             PrintHeading(), PdfProposal(title));
+}
+
+QString MainWindow::PrintHeading() const {
+  QStringList parts;
+  if (last_report_type_ == QLatin1String("T")) {
+    parts << QStringLiteral("Tromjesečni izvještaj") << period_box_->currentText();
+  } else if (last_report_type_ == QLatin1String("G")) {
+    parts << QStringLiteral("Godišnji izvještaj");
+  }
+  parts << QString::number(year_box_->value());
+  if (!company_.institution_code.isEmpty()) {
+    parts << QStringLiteral("šifra ustanove ") + company_.institution_code;
+  }
+  return parts.join(QStringLiteral(" · "));
+}
+
+QString MainWindow::PdfProposal(const QString& page_file) const {
+  if (page_file.isEmpty()) return QString();
+  // Beside the run log, named after the page's file: T-PELORIN.pdf, T-PELORINdetaljno.pdf.
+  const QString folder = log_path_box_->text().isEmpty()
+                             ? QFileInfo(page_file).absolutePath()
+                             : QFileInfo(log_path_box_->text()).absolutePath();
+  return QDir(folder).filePath(QFileInfo(page_file).completeBaseName() + QStringLiteral(".pdf"));
 }
 
 void MainWindow::PrintLogClick() { PrintPage(log_path_box_->text(), LogLines()); }

@@ -174,6 +174,10 @@ class MainWindow : public QMainWindow, public RunView {
   bool PressFocusedButton(QObject* watched, QKeyEvent* key);
   void CloseForQuit();
   void PrintPage(const QString& title, const QStringList& lines);
+  // The printed pages' heading: report type and period of the last run, year, institution code.
+  QString PrintHeading() const;
+  // The PDF file a print of `page_file` proposes: in the log folder, named after the page.
+  QString PdfProposal(const QString& page_file) const;
 
   WindowStartup startup_;
   WindowDialogs& dialogs_;
@@ -197,6 +201,7 @@ class MainWindow : public QMainWindow, public RunView {
   QString dod_path_;
   QString output_path_;
   QStringList report_lines_;
+  QString last_report_type_;  // "T" or "G" of the last run, empty before
 
   // Controls (named after their roles).
   HeaderPanel* header_ = nullptr;
