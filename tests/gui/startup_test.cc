@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -114,6 +116,11 @@ TEST(StartUp, InitialState) {
   auto& w = *f.window;
   EXPECT_EQ(w.windowTitle().toStdString(), "Kalvo 5.00 [Test Leasing d.o.o.]");
   EXPECT_EQ(w.minimumSize(), QSize(640, 480));
+  // The program's own icon (SVG) on the window and every dialog (help, print preview).
+  const QImage icon = w.windowIcon().pixmap(32, 32).toImage();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(QColor(icon.pixel(11, 7)), QColor(Qt::white));  // the sheet, above its lines
+  EXPECT_EQ(QApplication::windowIcon().cacheKey(), w.windowIcon().cacheKey());
 
   auto* period = w.findChild<QComboBox*>("period_box");
   ASSERT_NE(period, nullptr);

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QLabel>
@@ -83,6 +84,11 @@ void MainWindow::StartUp() {
   pages_->setCurrentIndex(0);
   debug_page_->SetDatabasePath(
       QString::fromStdString((startup_.temp_folder / "kalvo.fdb").string()));
+
+  // The program's icon, for this window and every dialog it opens (help, print preview).
+  const QIcon icon(QString::fromStdString((startup_.program_folder / kIconFileName).string()));
+  setWindowIcon(icon);
+  QApplication::setWindowIcon(icon);
 
   company_ = ReadCompanyConfig(startup_.config);
   year_box_->setValue(QDate::currentDate().year());

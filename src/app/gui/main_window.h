@@ -46,6 +46,9 @@ class LogView;
 class WindowDialogs;
 class XmlView;
 
+// The window icon beside the program (SVG).
+inline constexpr char kIconFileName[] = "kalvo-icon.svg";
+
 // What start-up is given from outside the window.
 struct WindowStartup {
   QStringList arguments;                   // the program's arguments, without its name
