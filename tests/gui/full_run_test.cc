@@ -153,6 +153,15 @@ TEST_F(FullRun, CleanAndFaultyDemoReportsThenDiagnostics) {
   EXPECT_GT(all_vars->model()->rowCount(), 0);
   EXPECT_FALSE(window_->Debug()->CopyText().isEmpty());
 
+  // The two workbooks dropped on the window in either order: FIN is the one with the FIN sheets.
+  const QString fin = QString::fromStdString((kDemo / "PELORIN-FIN.xls").string());
+  const QString dod = QString::fromStdString((kDemo / "PELORIN-DOD.xls").string());
+  ASSERT_TRUE(window_->DropWorkbooks({dod, fin}));
+  EXPECT_EQ(window_->FinPath(), fin);
+  EXPECT_EQ(window_->DodPath(), dod);
+  ASSERT_TRUE(window_->DropWorkbooks({fin, dod}));
+  EXPECT_EQ(window_->FinPath(), fin);
+
   // The marked workbooks were shown in the office's windows, so closing the window asks first.
   dialogs_.answer_yes = false;
   EXPECT_FALSE(window_->close());

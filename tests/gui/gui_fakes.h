@@ -27,6 +27,11 @@ class FakeBackend : public WindowBackend {
   }
   void ShowSpreadsheets(Spreadsheet*, Spreadsheet*) override { ++shown; }
   bool WorkbooksShown() const override { return shown > 0; }
+  std::optional<int> FinWorkbookOf(const RunRequest&, const std::filesystem::path& first,
+                                   const std::filesystem::path& second) override {
+    fin_asked.push_back({first, second});
+    return fin_index;
+  }
   bool SettingsLoaded() const override { return loaded; }
   // As the run's: log line, controls off, load unless loaded, status, controls on.
   bool LoadSettings(const RunRequest&) override {
@@ -60,6 +65,8 @@ class FakeBackend : public WindowBackend {
   std::vector<RunRequest> requests;
   std::function<void(const RunRequest&)> run_body;
   RunOutcome outcome;  // what RunReport returns
+  std::optional<int> fin_index;  // what FinWorkbookOf returns
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> fin_asked;
   int shown = 0;
   bool loaded = false;
   bool load_succeeds = true;

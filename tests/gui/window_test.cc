@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -139,6 +142,52 @@ TEST(SelectInputFiles, EachDialogRemembersItsOwnChoiceBetweenProgramRuns) {
   EXPECT_EQ(a[0].current, "/a/FIN-2024.xls");
   EXPECT_EQ(a[2].current, "/b/DOD-2024.xls");
   EXPECT_EQ(a[5].current, "/izlaz/G-PELORIN.xml");
+}
+
+// Two workbooks dropped on the window become FIN and DOD (the backend says which holds the FIN
+// sheets); the next report then asks only for the report file.
+TEST(DragAndDrop, TwoWorkbooksBecomeFinAndDod) {
+  WindowFixture f;
+  auto& w = *f.window;
+  f.backend->fin_index = 1;
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/d/dod.xls"), QUrl::fromLocalFile("/d/fin.xls")});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &drop);
+  ASSERT_EQ(f.backend->fin_asked.size(), 1u);
+  EXPECT_EQ(w.FinPath(), "/d/fin.xls");
+  EXPECT_EQ(w.DodPath(), "/d/dod.xls");
+  EXPECT_TRUE(w.LogLines().contains("FIN: /d/fin.xls"));  // shown before the run starts
+  EXPECT_TRUE(w.LogLines().contains("DOD: /d/dod.xls"));
+  f.dialogs.answers = {QString("/o/T-PELORIN.xml")};
+  w.QuarterlyReportClick();
+  ASSERT_EQ(f.dialogs.asked.size(), 1u);
+  EXPECT_EQ(f.dialogs.asked[0].kind, "save");
+  ASSERT_EQ(f.backend->requests.size(), 1u);
+  EXPECT_EQ(f.backend->requests[0].fin_path, "/d/fin.xls");
+  EXPECT_EQ(f.backend->requests[0].dod_path, "/d/dod.xls");
+  // The run after asks with the dialogs again.
+  f.dialogs.answers = {std::nullopt};
+  w.QuarterlyReportClick();
+  EXPECT_EQ(f.dialogs.asked.back().kind, "open");
+
+  // Not two different workbooks, or neither recognisably FIN: a message, nothing set.
+  struct Case {
+    QStringList files;
+    std::optional<int> fin;
+  };
+  const Case refused[] = {{{"/d/a.xls"}, 0}, {{"/d/a.xls", "/d/A.XLS"}, 0},
+                          {{"/d/a.xls", "/d/b.xls"}, std::nullopt}};
+  for (const Case& c : refused) {
+    WindowFixture g;
+    g.backend->fin_index = c.fin;
+    EXPECT_FALSE(g.window->DropWorkbooks(c.files));
+    EXPECT_EQ(g.dialogs.messages.size(), 1);
+    EXPECT_TRUE(g.window->FinPath().isEmpty());
+  }
 }
 
 TEST(EnableControls, ExactlyTheRunControls) {

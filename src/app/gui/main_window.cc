@@ -7,6 +7,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QDialog>
@@ -41,6 +44,14 @@ namespace {
 
 std::filesystem::path PathOf(const QString& s) { return std::filesystem::path(s.toStdString()); }
 
+// Whether two names are one workbook (also under another name: ./a.xls, a link).
+bool SameFile(const QString& a, const QString& b) {
+  if (SameWorkbook(a.toStdString(), b.toStdString())) return true;
+  QFileInfo first(a), second(b);
+  return first.exists() && second.exists() &&
+         first.canonicalFilePath() == second.canonicalFilePath();
+}
+
 // The error that ends a run the user or a signal stopped (the type name kalvo-cli's interrupt
 // shows too).
 class InterruptError : public Error {
@@ -72,6 +83,7 @@ MainWindow::MainWindow(WindowStartup startup, const WindowBackendFactory& backen
                          : startup_.user_config_path.parent_path() / kDialogMemoryFileName),
       open_url_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
   BuildLayout();
+  setAcceptDrops(true);
   StartUp();
   qApp->installEventFilter(this);
 }
@@ -185,22 +197,23 @@ void MainWindow::ReportClick(const QString& report_type) {
 bool MainWindow::SelectInputFiles(const QString& report_type) {
   const QStringList open_filters = {QStringLiteral("Excel files (*.xls)"),
                                     QStringLiteral("Radne knjige (*.xls *.xlsx *.ods)")};
-  // Each dialog proposes its own last choice: never the other workbook.
-  std::optional<QString> fin = dialogs_.OpenFile(
-      this, QStringLiteral("Odaberite XLS datoteku s FINANCIJSKIM podacima"),
-      dialog_memory_.LastFin(), open_filters);
-  if (!fin) return false;
-  QString last_dod = dialog_memory_.LastDod();
-  if (last_dod.isEmpty()) last_dod = QFileInfo(*fin).absolutePath() + QLatin1Char('/');
-  std::optional<QString> dod = dialogs_.OpenFile(
-      this, QStringLiteral("Odaberite XLS datoteku s DODATNIM podacima"), last_dod, open_filters);
-  if (!dod) return false;
-  bool same = SameWorkbook(fin->toStdString(), dod->toStdString());
-  if (!same) {  // the same file under another name
-    QFileInfo a(*fin), b(*dod);
-    same = a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
+  std::optional<QString> fin;
+  std::optional<QString> dod;
+  if (dropped_) {  // the workbooks dropped on the window
+    fin = fin_path_;
+    dod = dod_path_;
+  } else {
+    // Each dialog proposes its own last choice: never the other workbook.
+    fin = dialogs_.OpenFile(this, QStringLiteral("Odaberite XLS datoteku s FINANCIJSKIM podacima"),
+                            dialog_memory_.LastFin(), open_filters);
+    if (!fin) return false;
+    QString last_dod = dialog_memory_.LastDod();
+    if (last_dod.isEmpty()) last_dod = QFileInfo(*fin).absolutePath() + QLatin1Char('/');
+    dod = dialogs_.OpenFile(this, QStringLiteral("Odaberite XLS datoteku s DODATNIM podacima"),
+                            last_dod, open_filters);
+    if (!dod) return false;
   }
-  if (same) {
+  if (SameFile(*fin, *dod)) {
     dialogs_.Message(this, QString::fromUtf8(kSameWorkbooksMessage));
     return false;
   }
@@ -215,8 +228,48 @@ bool MainWindow::SelectInputFiles(const QString& report_type) {
   output_path_ = QString::fromStdString(WithXmlExtension(output->toStdString()));
   fin_path_ = *fin;
   dod_path_ = *dod;
+  dropped_ = false;
   dialog_memory_.Remember(fin_path_, dod_path_, output_path_);
   return true;
+}
+
+bool MainWindow::DropWorkbooks(const QStringList& files) {
+  if (files.size() != 2 || SameFile(files[0], files[1])) {
+    dialogs_.Message(this, QStringLiteral("Povucite u prozor dvije različite radne knjige: "
+                                          "FIN i DOD."));
+    return false;
+  }
+  ShowStatus("Prepoznavanje radnih knjiga...");
+  std::optional<int> fin = backend_->FinWorkbookOf(MakeRequest(QStringLiteral("T")),
+                                                   PathOf(files[0]), PathOf(files[1]));
+  if (!fin) {
+    ShowStatus("");
+    dialogs_.Message(this, QStringLiteral("Ne može se prepoznati koja je radna knjiga FIN: "
+                                          "odaberite ih gumbom izvještaja."));
+    return false;
+  }
+  fin_path_ = files[*fin];
+  dod_path_ = files[1 - *fin];
+  dropped_ = true;
+  log_view_->AddLogLine(QStringLiteral("FIN: ") + fin_path_, kLogBlack);
+  log_view_->AddLogLine(QStringLiteral("DOD: ") + dod_path_, kLogBlack);
+  ShowStatus("Radne knjige su odabrane; kliknite izvještaj.");
+  return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!running_ && event->mimeData()->hasUrls() && event->mimeData()->urls().size() == 2) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) files.push_back(url.toLocalFile());
+  }
+  event->acceptProposedAction();
+  Guarded([this, files] { DropWorkbooks(files); });
 }
 
 RunRequest MainWindow::MakeRequest(const QString& report_type) const {

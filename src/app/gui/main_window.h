@@ -21,6 +21,8 @@
 #include "run/run_view.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QComboBox;
 class QKeyEvent;
 class QUrl;
@@ -72,6 +74,11 @@ class MainWindow : public QMainWindow, public RunView {
   // Asks for the FIN and DOD workbooks and the output file. False, with nothing stored, when a
   // dialog is cancelled or both workbooks are the same file.
   bool SelectInputFiles(const QString& report_type);
+  // Two workbooks dropped on the window: the one holding the settings' FIN sheets becomes the next
+  // run's FIN, the other its DOD; the window shows both, and the next report asks only for the
+  // report file. False, with a message, when they are not two different workbooks or neither is
+  // recognisably the FIN workbook.
+  bool DropWorkbooks(const QStringList& files);
   // One report run of the chosen files; the controls are enabled again however it ends.
   void RunReport(const QString& report_type);
   // "Prekini" and Escape: stops the running report as an interrupt stops kalvo-cli (the check
@@ -143,6 +150,8 @@ class MainWindow : public QMainWindow, public RunView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // While a run is going the window refuses to close; once workbooks have been shown (they close
   // with the program) it asks first.
   void closeEvent(QCloseEvent* event) override;
@@ -204,7 +213,8 @@ class MainWindow : public QMainWindow, public RunView {
   QString dod_path_;
   QString output_path_;
   QStringList report_lines_;
-  QString last_report_type_;  // "T" or "G" of the last run, empty before
+  QString last_report_type_;
+  bool dropped_ = false;  // FIN and DOD came from a drop: the next report asks only for the output  // "T" or "G" of the last run, empty before
 
   // Controls (named after their roles).
   HeaderPanel* header_ = nullptr;

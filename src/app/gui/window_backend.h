@@ -44,6 +44,13 @@ class WindowBackend {
   virtual void ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) = 0;
   // Whether workbooks have been shown; they close with the program.
   virtual bool WorkbooksShown() const = 0;
+  // Which of two workbooks (dropped on the window) is the FIN workbook: the one holding more of
+  // the sheets the settings read from FIN (package and key of `request`, loaded as the diagnostics
+  // page loads them). 0 or 1; nullopt when both hold as many. Throws on a workbook that cannot be
+  // opened or settings that cannot be loaded.
+  virtual std::optional<int> FinWorkbookOf(const RunRequest& request,
+                                           const std::filesystem::path& first,
+                                           const std::filesystem::path& second) = 0;
 
   // --- Diagnostics page.
 
