@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/endless_run.h"
 #include "cli/golden_support.h"
 #include "text/text_file.h"
 
@@ -100,42 +101,13 @@ TEST(CliProgramTest, FaultyWorkbooksExit1WithTheRunLogAndMarkedCopies) {
   EXPECT_EQ(ReadFileBytes(dod), dod_bytes);
 }
 
-// Whether a process whose command line holds `text` is running (an office left behind).
-bool ProcessRunningWith(const std::string& text) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string cmdline;
-    try {
-      cmdline = ReadFileBytes(entry.path() / "cmdline");
-    } catch (const std::exception&) {
-      continue;
-    }
-    if (cmdline.find(text) != std::string::npos && cmdline.find("soffice") != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Ctrl+C while a check query runs (one that would run for hours, with no time limit): the run
 // ends at once as failed, its report removed, exit status 2, and no office is left running.
 TEST(CliProgramTest, InterruptEndsTheRunWithoutAReportAndWithoutAnOffice) {
   const fs::path root = Root() / "interrupt";
   fs::remove_all(root);
   fs::create_directories(root / "out");
-  fs::copy(fs::path(KALVO_SOURCE_DIR) / "data" / "demo" / "settings", root / "settings");
-  {
-    std::string checks = ReadFileBytes(root / "settings" / "checks.csv");
-    checks += ",,\"select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d\","
-              "\"UkupnaAktiva\",x,KP-999 Beskonačni upit\n";
-    WriteFileBytes(root / "settings" / "checks.csv", checks);
-  }
-  const std::string pack = (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-pack").string();
-  ASSERT_EQ(std::system(("'" + pack + "' build '" + (root / "settings").string() + "' '" +
-                         (root / "kalvo.xmb").string() + "'")
-                            .c_str()),
-            0);
+  ASSERT_FALSE(testing::BuildEndlessCheckPackage(root).empty());
   // Without a time limit only the interrupt can end the endless check (an old build would have
   // run on past it).
   WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\nCheckTimeoutSeconds=600\n");
@@ -185,7 +157,7 @@ TEST(CliProgramTest, InterruptEndsTheRunWithoutAReportAndWithoutAnOffice) {
       << out;
   EXPECT_EQ(out.find("Izvještaj je ispravan!"), std::string::npos);
   EXPECT_FALSE(fs::exists(root / "out" / "T-PELORIN.xml"));
-  EXPECT_FALSE(ProcessRunningWith(std::getenv("KALVO_TEMP")));
+  EXPECT_FALSE(testing::OfficeRunningWith(std::getenv("KALVO_TEMP")));
 }
 
 }  // namespace

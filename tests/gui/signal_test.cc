@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/endless_run.h"
 #include "text/text_file.h"
 
 extern "C" char** environ;
@@ -36,19 +37,7 @@ fs::path Root(const std::string& name) {
 
 // A demo settings package whose last check would run for hours (no time limit set).
 fs::path EndlessPackage() {
-  static const fs::path package = [] {
-    const fs::path root = Root("package");
-    fs::copy(fs::path(KALVO_SOURCE_DIR) / "data" / "demo" / "settings", root / "settings");
-    std::string checks = ReadFileBytes(root / "settings" / "checks.csv");
-    checks += ",,\"select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d\","
-              "\"UkupnaAktiva\",x,KP-999 Beskonačni upit\n";
-    WriteFileBytes(root / "settings" / "checks.csv", checks);
-    const std::string command = "'" + (kBin / "kalvo-pack").string() + "' build '" +
-                                (root / "settings").string() + "' '" +
-                                (root / "kalvo.xmb").string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    return root / "kalvo.xmb";
-  }();
+  static const fs::path package = testing::BuildEndlessCheckPackage(Root("package"));
   return package;
 }
 
@@ -107,25 +96,6 @@ struct Program {
   }
 };
 
-// Whether an office started by a test of this program is still running.
-bool OfficeRunning() {
-  const std::string temp = std::getenv("KALVO_TEMP");
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string cmdline;
-    try {
-      cmdline = ReadFileBytes(entry.path() / "cmdline");
-    } catch (const std::exception&) {
-      continue;
-    }
-    if (cmdline.find(temp) != std::string::npos && cmdline.find("soffice") != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
 TEST(QuitSignals, EndTheIdleWindowAtOnce) {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     const fs::path root = Root("idle-" + std::to_string(signal_number));
@@ -149,7 +119,7 @@ TEST(QuitSignals, CancelTheRunningReportThenEndTheWindow) {
     kill(program.pid, signal_number);
     EXPECT_EQ(program.Wait(60), 128 + signal_number) << ReadFileBytes(root / "program.err");
     EXPECT_FALSE(fs::exists(root / "T-PELORIN.xml"));  // the unfinished report is removed
-    EXPECT_FALSE(OfficeRunning());
+    EXPECT_FALSE(testing::OfficeRunningWith(std::getenv("KALVO_TEMP")));
   }
 }
 

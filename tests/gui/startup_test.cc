@@ -2,19 +2,19 @@
 // state of the window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QApplication>
+#include <QDialogButtonBox>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QPushButton>
-#include <QDialogButtonBox>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "app/gui/debug_page.h"
 #include "app/gui/startup.h"
