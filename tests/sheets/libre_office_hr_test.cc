@@ -267,7 +267,11 @@ TEST(LibreOfficeHr, ShowWithoutDisplayDoesNothing) {
 
 // With a display (e.g. under xvfb-run) an office started with a window system shows the marked
 // workbook on its active sheet; the shown document stays open after its instance is released.
-TEST(LibreOfficeHr, ShowWithDisplayShowsTheWindow) {
+// Show makes the hidden window visible on the sheet and cell of the last mark. Under a window
+// manager the window is mapped some time after it was asked for (the office then resets the view
+// to the first sheet); the mark must still be in view afterwards, also for a cell far below the
+// first screen.
+TEST(LibreOfficeHr, ShowWithDisplayShowsTheWindowOnTheLastMark) {
   if (!DisplayAvailable()) GTEST_SKIP() << "no display";
   OfficeOptions options = LoTestEnv::Options();
   options.headless = false;
@@ -277,26 +281,11 @@ TEST(LibreOfficeHr, ShowWithDisplayShowsTheWindow) {
   book->SelectSheet(4);
   book->SelectCell(6, 3);
   book->ColorSelection(kErrorColorIndex);
+  book->SelectCell(180, 9);
+  book->ColorSelection(kErrorColorIndex);
   EXPECT_FALSE(lo->WindowVisible());
   book->Show();
   EXPECT_TRUE(lo->WindowVisible());
-  EXPECT_EQ(lo->ViewActiveSheet(), "12. VI");
-  EXPECT_EQ(lo->ViewCursor(), (CellAddress{6, 3}));
-}
-
-// Under a window manager the window is mapped some time after it was asked for; the marked sheet
-// and cell must still be the ones in view, also for a cell far below the first screen.
-TEST(LibreOfficeHr, ShowWithDisplayKeepsTheLastMarkInView) {
-  if (!DisplayAvailable()) GTEST_SKIP() << "no display";
-  OfficeOptions options = LoTestEnv::Options();
-  options.headless = false;
-  LibreOffice office(options);
-  auto book = office.Open(LoTestEnv::Workbook("workbook.xls"));
-  auto* lo = dynamic_cast<LoWorkbook*>(book.get());
-  book->SelectSheet(4);
-  book->SelectCell(180, 9);
-  book->ColorSelection(kErrorColorIndex);
-  book->Show();
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(lo->ViewActiveSheet(), "12. VI") << i;
     EXPECT_EQ(lo->ViewCursor(), (CellAddress{180, 9})) << i;
