@@ -158,7 +158,6 @@ TEST(Keyboard, EnterAltTAltGF1AndCtrlP) {
   auto* quarterly = w.findChild<QWidget*>("quarterly_button");
   quarterly->setFocus();
   QTest::keyClick(quarterly, Qt::Key_Return);
-  QTest::qWait(300);  // the click is animated
   ASSERT_EQ(f.dialogs.asked.size(), 1u);
   QTest::keyClick(&w, Qt::Key_T, Qt::AltModifier);
   ASSERT_EQ(f.dialogs.asked.size(), 2u);

@@ -126,7 +126,7 @@ bool MainWindow::PressFocusedButton(QObject* watched, QKeyEvent* key) {
       !button->hasFocus() || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
     return false;
   }
-  button->animateClick();
+  button->click();
   return true;
 }
 
