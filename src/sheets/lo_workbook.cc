@@ -30,6 +30,7 @@
 #include <com/sun/star/text/XSimpleText.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
@@ -371,6 +372,8 @@ std::string LoWorkbook::ViewActiveSheet() {
   });
 }
 
+int LoWorkbook::OfficeWindowCount() { return connection_->WindowCount(); }
+
 CellAddress LoWorkbook::ViewCursor() {
   return connection_->Call("prozor " + path_.filename().string(), [&] {
     Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
@@ -449,6 +452,12 @@ void LoWorkbook::Show() {
     if (top.is()) top->toFront();
   });
   SettleView(info, at);
+  // The marks are not changes of the user's: a later run on the same file may use this window
+  // again as long as the user has not changed the workbook since (then it keeps its own window).
+  connection_->Call("prikaz " + path_.filename().string(), [&] {
+    Reference<css::util::XModifiable> modifiable(document_, UNO_QUERY);
+    if (modifiable.is()) modifiable->setModified(false);
+  });
   shown_ = true;
 }
 

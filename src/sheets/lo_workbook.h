@@ -60,6 +60,8 @@ class LoWorkbook : public Spreadsheet {
   std::string ViewActiveSheet();
   // The cell the view's cursor is on, and whether the view's visible area shows it.
   CellAddress ViewCursor();
+  // How many document windows the office has.
+  int OfficeWindowCount();
   bool ViewShowsCell(int row, int column);
 
  private:

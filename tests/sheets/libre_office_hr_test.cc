@@ -294,5 +294,40 @@ TEST(LibreOfficeHr, ShowWithDisplayShowsTheWindowOnTheLastMark) {
   }
 }
 
+// A second run on the same workbook uses the window of the first again (the file loaded anew into
+// it) instead of opening a second window of the file; once the user has changed the workbook in
+// that window, it is left alone and the run gets a window of its own.
+TEST(LibreOfficeHr, ShowWithDisplayReusesTheWindowOfTheLastRun) {
+  if (!DisplayAvailable()) GTEST_SKIP() << "no display";
+  OfficeOptions options = LoTestEnv::Options();
+  options.headless = false;
+  LibreOffice office(options);
+  int windows = 0;
+  {
+    auto book = office.Open(LoTestEnv::Workbook("workbook.xls"));
+    book->SelectSheet(4);
+    book->SelectCell(6, 3);
+    book->ColorSelection(kErrorColorIndex);
+    book->Show();
+    windows = dynamic_cast<LoWorkbook*>(book.get())->OfficeWindowCount();
+  }
+  {
+    auto book = office.Open(LoTestEnv::Workbook("workbook.xls"));
+    auto* lo = dynamic_cast<LoWorkbook*>(book.get());
+    EXPECT_EQ(lo->OfficeWindowCount(), windows);
+    EXPECT_FALSE(lo->WindowVisible());  // out of sight while the run works
+    book->SelectSheet(4);
+    EXPECT_EQ(lo->CellBackColor(6, 3), -1);  // the file as saved: last run's marks are gone
+    book->SelectCell(7, 3);
+    book->ColorSelection(kErrorColorIndex);
+    book->Show();
+    EXPECT_TRUE(lo->WindowVisible());
+    EXPECT_EQ(lo->OfficeWindowCount(), windows);
+    book->AddComment(8, 3, "izmjena korisnika");  // the user goes on working in it
+  }
+  auto book = office.Open(LoTestEnv::Workbook("workbook.xls"));
+  EXPECT_EQ(dynamic_cast<LoWorkbook*>(book.get())->OfficeWindowCount(), windows + 1);
+}
+
 }  // namespace
 }  // namespace kalvo
