@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -18,6 +19,7 @@
 
 #include "app/gui/debug_page.h"
 #include "app/gui/startup.h"
+#include "app/gui/window_dialogs.h"
 #include "common/errors.h"
 #include "gui_fakes.h"
 #include "text/text_file.h"
@@ -275,6 +277,15 @@ TEST(StartUp, SettingsDialogChecksTheInstitutionCodeAsItIsTyped) {
     f.window->SettingsClick();
     EXPECT_TRUE(checked);
   }
+}
+
+// Qt's own buttons and questions speak Croatian (Qt's translation, qt6-translations-l10n).
+TEST(StartUp, QtOwnTextsAreCroatian) {
+  ASSERT_TRUE(InstallQtCroatian(*QCoreApplication::instance()));
+  QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
+  EXPECT_NE(buttons.button(QDialogButtonBox::Cancel)->text(), "Cancel");
+  EXPECT_NE(buttons.button(QDialogButtonBox::Yes)->text(), "&Yes");
+  EXPECT_EQ(QLocale().language(), QLocale::Croatian);
 }
 
 }  // namespace
