@@ -21,6 +21,7 @@
 #include <string>
 
 #include "common/folders.h"
+#include "db/engine_environment.h"
 #include "db/working_database.h"
 
 namespace kalvo {
@@ -83,8 +84,10 @@ int Workload(const std::string& path, int positions, int checks) {
   WorkingDatabase db;
   db.Connect(path);
   std::string message;
-  db.ExecNonQuery("delete from vars", &message);
-  db.ExecNonQuery("delete from all_vars", &message);
+  if (!db.ExecNonQuery("delete from vars", &message) ||
+      !db.ExecNonQuery("delete from all_vars", &message)) {
+    throw DatabaseError(message);
+  }
   double open_ms = MillisecondsSince(start);
   start = std::chrono::steady_clock::now();
   auto inserts = db.PrepareInserts();
@@ -102,8 +105,11 @@ int Workload(const std::string& path, int positions, int checks) {
   start = std::chrono::steady_clock::now();
   double cpu_start = ProcessCpuMilliseconds();
   int failed = 0;
-  for (int k = 0; k < checks; ++k) {
-    if (!db.RunScalarCheck(Check(k, positions), &message)) ++failed;
+  {
+    WorkingDatabase::ReadSession reading(db);  // as the run's check phase reads
+    for (int k = 0; k < checks; ++k) {
+      if (!db.RunScalarCheck(Check(k, positions), &message)) ++failed;
+    }
   }
   double check_ms = MillisecondsSince(start);
   double check_cpu_ms = ProcessCpuMilliseconds() - cpu_start;
@@ -153,7 +159,7 @@ WorkingDatabase& SharedDatabase() {
     auto inserts = d->PrepareInserts();
     inserts->Begin();
     for (int i = 1; i <= 5000; ++i) {
-      inserts->InsertVar(Var(i));
+      if (!inserts->InsertVar(Var(i))) throw DatabaseError("insert failed");
       inserts->InsertAllVar(AllVar(i));
     }
     inserts->Commit();
@@ -178,7 +184,7 @@ void BM_InsertPositionInBatch(benchmark::State& state) {
   inserts->Begin();
   int i = 0;
   for (auto _ : state) {
-    inserts->InsertVar(Var(10000 + i % 1000));
+    if (!inserts->InsertVar(Var(10000 + i % 1000))) throw DatabaseError("insert failed");
     inserts->InsertAllVar(AllVar(10000 + i % 1000));
     ++i;
   }
@@ -192,6 +198,7 @@ BENCHMARK(BM_InsertPositionInBatch);
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   try {
+    kalvo::PrepareDatabaseEngine();
     if (mode == "--create" && argc == 3) {
       kalvo::WorkingDatabase db;
       std::string message;

@@ -21,6 +21,7 @@
 #include "common/config.h"
 #include "common/folders.h"
 #include "common/number_format.h"
+#include "db/engine_environment.h"
 #include "db/working_database.h"
 #include "run/report_run.h"
 #include "run/run_view.h"
@@ -190,8 +191,8 @@ int Main(int argc, char** argv) {
   // storing every cell read (ALL_VARS) and every number (VARS) in one transaction.
   const auto t3 = Clock::now();
   std::string ignored;
-  database.ExecNonQuery("delete from vars", &ignored);
-  database.ExecNonQuery("delete from all_vars", &ignored);
+  static_cast<void>(database.ExecNonQuery("delete from vars", &ignored));
+  static_cast<void>(database.ExecNonQuery("delete from all_vars", &ignored));
   int stored_numbers = 0;
   {
     std::unique_ptr<InsertBatch> inserts = database.PrepareInserts();
@@ -248,6 +249,7 @@ int Main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
+    kalvo::PrepareDatabaseEngine();
     return kalvo::bench::Main(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kalvo_run_bench: %s\n", e.what());

@@ -26,8 +26,9 @@ mkdir -p "$KALVO_TEMP/firebird-lock"
 chmod 700 "$KALVO_TEMP" "$KALVO_TEMP/firebird-lock"
 export FIREBIRD_LOCK="$KALVO_TEMP/firebird-lock"
 
-ours_db="$work/ours.fdb"
-isql_db="$work/isql.fdb"
+# Our engine opens databases only inside its private temp folder.
+ours_db="$KALVO_TEMP/ours.fdb"
+isql_db="$KALVO_TEMP/isql.fdb"
 "$bench" --create "$ours_db"
 "$bench" --create "$isql_db"
 "$bench" --isql-script "$work/run" "$positions" "$checks"

@@ -4,6 +4,9 @@
 //
 //   kalvo_sheets_bench [cells]     cells spread over 5 sheets, default 5000
 //
+// Also reads the same cells where every sheet needs mending to show what Excel shows (numbers
+// under a format tagged en-US, General formula results with floating-point residues).
+//
 // Exits 1 when the texts differ or the layer is less than 20 times faster.
 #include <chrono>
 #include <cstdio>
@@ -31,8 +34,10 @@ constexpr int kSheets = 5;
 constexpr int kColumns = 20;
 
 // A flat ODF workbook of `rows` x kColumns cells on each of kSheets sheets: numbers with
-// thousands separators, percentages, formulas, dates and texts.
-void WriteWorkbook(const fs::path& path, int rows) {
+// thousands separators, percentages, formulas, dates and texts. `mended`: the numbers' format
+// carries the en-US locale and the formulas are General with floating-point residues, so that
+// every sheet takes the mending paths (a second export, a bulk read of values).
+void WriteWorkbook(const fs::path& path, int rows, bool mended = false) {
   std::ofstream out(path);
   out << R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -43,7 +48,7 @@ void WriteWorkbook(const fs::path& path, int rows) {
  xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
  office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
  <office:automatic-styles>
-  <number:number-style style:name="N1"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:number-style>
+  <number:number-style style:name="N1")" << (mended ? R"( number:language="en" number:country="US")" : "") << R"(><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:number-style>
   <number:percentage-style style:name="N2"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1"/><number:text>%</number:text></number:percentage-style>
   <number:date-style style:name="N3"><number:day number:style="long"/><number:text>.</number:text><number:month number:style="long"/><number:text>.</number:text><number:year number:style="long"/></number:date-style>
   <style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>
@@ -68,8 +73,13 @@ void WriteWorkbook(const fs::path& path, int rows) {
                    "office:value=\"" << v / 1e6 << "\"/>";
             break;
           case 2:
-            out << "<table:table-cell table:style-name=\"ce1\" table:formula=\"of:=[.A" << r
-                << "]*" << c << "+" << r << "\" office:value-type=\"float\" office:value=\"0\"/>";
+            if (mended) {
+              out << "<table:table-cell table:formula=\"of:=[.A" << r << "]*" << c << "+" << r
+                  << "+0.1+0.2\" office:value-type=\"float\" office:value=\"0\"/>";
+            } else {
+              out << "<table:table-cell table:style-name=\"ce1\" table:formula=\"of:=[.A" << r
+                  << "]*" << c << "+" << r << "\" office:value-type=\"float\" office:value=\"0\"/>";
+            }
             break;
           case 3:
             out << "<table:table-cell table:style-name=\"ce3\" office:value-type=\"date\" "
@@ -86,6 +96,21 @@ void WriteWorkbook(const fs::path& path, int rows) {
     out << "</table:table>\n";
   }
   out << "</office:spreadsheet></office:body></office:document>\n";
+}
+
+// Every text of the kSheets x rows x kColumns cells of `book`, sheet by sheet, row by row, each
+// read with `read(row, column)`.
+template <typename Read>
+std::vector<std::string> ReadAllCells(kalvo::Spreadsheet& book, int rows, Read read) {
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<size_t>(kSheets) * rows * kColumns);
+  for (int s = 1; s <= kSheets; ++s) {
+    book.SelectSheet(s);
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= kColumns; ++c) texts.push_back(read(r, c));
+    }
+  }
+  return texts;
 }
 
 }  // namespace
@@ -119,7 +144,6 @@ int main(int argc, char** argv) {
   // Our layer, cold: the first text of each sheet brings the whole sheet.
   std::vector<std::string> layer_texts, plain_texts;
   layer_texts.reserve(cells);
-  plain_texts.reserve(cells);
   double first_cell_s = 0;
   t = Clock::now();
   for (int s = 1; s <= kSheets; ++s) {
@@ -149,12 +173,7 @@ int main(int argc, char** argv) {
 
   // A plain per-cell loop over UNO.
   t = Clock::now();
-  for (int s = 1; s <= kSheets; ++s) {
-    plain->SelectSheet(s);
-    for (int r = 1; r <= rows; ++r) {
-      for (int c = 1; c <= kColumns; ++c) plain_texts.push_back(plain->CellTextDirect(r, c));
-    }
-  }
+  plain_texts = ReadAllCells(*plain, rows, [&](int r, int c) { return plain->CellTextDirect(r, c); });
   double plain_s = Seconds(t);
 
   int differ = 0;
@@ -177,6 +196,21 @@ int main(int argc, char** argv) {
   }
   double color_s = Seconds(t);
 
+  // The same cells where every sheet needs mending to show what Excel shows.
+  fs::path mended_workbook = dir / "bench-mended.fods";
+  WriteWorkbook(mended_workbook, rows, /*mended=*/true);
+  std::unique_ptr<kalvo::Spreadsheet> mended = office.Open(mended_workbook);
+  t = Clock::now();
+  std::vector<std::string> mended_texts =
+      ReadAllCells(*mended, rows, [&](int r, int c) { return mended->CellText(r, c); });
+  double mended_s = Seconds(t);
+  // The en-US-tagged numbers read as the untagged ones: with the number locale's separators.
+  int mended_differ = 0;
+  for (size_t i = 0; i < mended_texts.size(); ++i) {
+    if ((i % kColumns + 1) % 5 == 0 && mended_texts[i] != layer_texts[i]) ++mended_differ;
+  }
+  mended.reset();
+
   double ratio = plain_s / layer_s;
   std::printf("workbook: %d cells on %d sheets (%d x %d), hr-HR\n", cells, kSheets, rows,
               kColumns);
@@ -190,6 +224,9 @@ int main(int argc, char** argv) {
               plain_s * 1e3 / cells);
   std::printf("speed-up (plain / layer): %8.1f x   texts identical: %s\n", ratio,
               differ == 0 ? "yes" : "NO");
+  std::printf("layer, cold, all mended:  %8.3f s  %7.2f ms/sheet  speed-up %.1f x   tagged "
+              "numbers as untagged: %s\n", mended_s, mended_s * 1e3 / kSheets,
+              plain_s / mended_s, mended_differ == 0 ? "yes" : "NO");
   std::printf("colouring:                %8.3f ms/cell (%d cells)\n", color_s * 1e3 / colored,
               colored);
   t = Clock::now();
@@ -198,5 +235,5 @@ int main(int argc, char** argv) {
   office.Shutdown();
   std::printf("office shutdown:          %8.3f s\n", Seconds(t));
   fs::remove_all(dir);
-  return differ == 0 && ratio >= 20 ? 0 : 1;
+  return differ == 0 && mended_differ == 0 && ratio >= 20 ? 0 : 1;
 }

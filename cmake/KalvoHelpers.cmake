@@ -13,11 +13,20 @@ endfunction()
 # Tests run with the source tree's tests/data as KALVO_TEST_DATA and a scratch folder as
 # KALVO_TEST_TMP.
 function(kalvo_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "ENGINE" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  # ENGINE: the program uses the working database, so its main sets the engine's environment
+  # first, as the programs' mains do.
+  if(ARG_ENGINE)
+    set(main ${PROJECT_SOURCE_DIR}/tests/engine_test_main.cc)
+    set(gtest_main_lib "")
+  else()
+    set(main "")
+    set(gtest_main_lib GTest::gtest_main)
+  endif()
+  add_executable(${name} ${ARG_SOURCES} ${main})
   target_compile_options(${name} PRIVATE ${KALVO_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest ${gtest_main_lib} GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     KALVO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     KALVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -27,12 +27,8 @@ mkdir -p "$out"
 failed=0
 
 # The demo company's configuration: its institution code and name, and the number format its
-# workbooks are written in (1.234,50).
-cat > "$out/kalvo.ini" <<'INI'
-CompanyName=Kvarner Leasing d.o.o.
-InstitutionCode=4471
-NumberLocale=hr-HR
-INI
+# workbooks are written in (1.234,50). The program itself has no company defaults.
+cp "$here/data/demo/demo.ini" "$out/kalvo.ini"
 export KALVO_CONFIG="$out/kalvo.ini"
 
 # run NAME EXPECTED_EXIT ARGS...: one kalvo-cli run, its log on the terminal and in NAME.log.

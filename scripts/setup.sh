@@ -15,8 +15,12 @@ PACKAGES=(
   libreoffice-calc libreoffice-dev
   # schema validation, ZIP archives
   libxml2-dev libxml2-utils libzip-dev zlib1g-dev
+  # test workbooks written the way report generators write them
+  python3 python3-xlsxwriter python3-openpyxl
   # benchmark references
   openssl hyperfine
+  # the Debian package: build, man pages, checks of the package, desktop entry and AppStream data
+  build-essential debhelper dpkg-dev fakeroot scdoc lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "checks/cell_marks.h"
 #include "common/log_color.h"
 #include "common/run_output.h"
 #include "db/working_database.h"
+#include "marks/cell_marks.h"
 #include "settings/settings_tables.h"
 #include "sheets/spreadsheet.h"
 #include "text/comma_text.h"
@@ -23,11 +23,9 @@ constexpr int kLastSheetRow = 1048576;
 // blocks have at most 100 rows, and a runaway query must not keep the run colouring cells.
 constexpr std::size_t kMostLineRows = 1000;
 
-std::string TrimRight(const std::string& text) {
-  std::size_t e = text.size();
-  while (e > 0 && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return text.substr(0, e);
-}
+// Whether `row` names a row of a sheet. A line-item position's own template row is 0: it has no
+// cell of its own (its cells are in the line-item block's rows).
+bool OnASheetRow(long long row) { return row >= 1 && row <= kLastSheetRow; }
 
 // A position of a var_list, from its template.mem row.
 struct Position {
@@ -91,6 +89,7 @@ void Count(CheckCounts& counts, const std::string& message) {
 
 void MarkCheckCells(CheckContext& context, const std::string& var_list, const std::string& note) {
   for (const auto& p : Positions(context, var_list)) {
+    if (!OnASheetRow(p.excelr)) continue;
     context.marks->AddCellMark(p.excelfilev, p.excelsheet, p.excelr, p.excelc, p.item, "", note);
   }
 }
@@ -103,7 +102,9 @@ void MarkLineCells(CheckContext& context, const std::string& var_list, const std
 }
 
 void ColorCheckCells(CheckContext& context, const std::string& var_list) {
-  for (const auto& p : Positions(context, var_list)) ColorCell(context, p, p.excelr);
+  for (const auto& p : Positions(context, var_list)) {
+    if (OnASheetRow(p.excelr)) ColorCell(context, p, p.excelr);
+  }
 }
 
 void ColorLineCells(CheckContext& context, const std::string& var_list, int row) {
@@ -124,16 +125,14 @@ std::string DescribeCheckPositions(CheckContext& context, const std::string& var
     }
     text += "\r\n";
   }
-  return TrimRight(text);
+  return std::string(TrimTrailingBlanks(text));
 }
 
 std::string ListPositionTexts(CheckContext& context, const std::string& var_list) {
   std::string text;
   try {
-    QueryResult result = context.database->Query(
-        "select * from all_vars where position(trim(','||trim(var_id)||',')  in "
-        "cast(? as varchar(8000)))>0 ",
-        {"," + Trimmed(var_list) + ","});
+    QueryResult result =
+        context.database->SelectPositions(WorkingDatabase::PositionTable::kAllVars, var_list);
     int id = -1;
     int txt = -1;
     for (std::size_t i = 0; i < result.columns.size(); ++i) {
@@ -155,6 +154,8 @@ CheckCounts RunChecks(CheckContext& context, const std::string& report_type) {
   out.AddLogLine("Provjera Excel pozicija (formule):", kLogBlack);
   CheckCounts counts;
   int check_number = 0;
+  // Every check and listing of the phase reads in one transaction.
+  WorkingDatabase::ReadSession reading(*context.database);
   ChecksTable checks = context.settings->Checks();
   for (checks.First(); !checks.Eof(); checks.Next()) {
     out.StepProgress(1);
@@ -174,7 +175,7 @@ CheckCounts RunChecks(CheckContext& context, const std::string& report_type) {
           std::size_t handled = 0;
           for (const auto& r : rows) {
             int n = std::stoi(r);
-            if (n < 1 || n > kLastSheetRow) continue;  // names no row of a sheet
+            if (!OnASheetRow(n)) continue;
             if (handled == kMostLineRows) {
               out.AddLogLine("Upozorenje: provjera je vratila " + std::to_string(rows.size()) +
                                  " redaka; označeno je samo prvih " +

@@ -51,13 +51,15 @@ void WriteCheckSummary(RunOutput& out, const CheckCounts& counts);
 // The operations on a check's var_list (items as SplitCommaText gives them; an item without a
 // template.mem row is skipped by all of them).
 
-// AddCellMark for each position's own cell, with `note`.
+// AddCellMark for each position's own cell, with `note`. A position without a cell of its own
+// (a line-item position, template row 0) is skipped.
 void MarkCheckCells(CheckContext& context, const std::string& var_list, const std::string& note);
 // AddCellMark for each position's column in `row`, with `note`.
 void MarkLineCells(CheckContext& context, const std::string& var_list, const std::string& note,
                    int row);
 // Activates each position's sheet in its workbook, selects its own cell and, with ColorCells,
-// colours it. A position whose sheet is not found is skipped.
+// colours it. A position whose sheet is not found, or without a cell of its own (template row 0),
+// is skipped.
 void ColorCheckCells(CheckContext& context, const std::string& var_list);
 // The same for each position's column in `row`.
 void ColorLineCells(CheckContext& context, const std::string& var_list, int row);
@@ -66,10 +68,9 @@ void ColorLineCells(CheckContext& context, const std::string& var_list, int row)
 // not empty) to those marks' notes after LF LF. Trailing blanks and breaks are removed.
 std::string DescribeCheckPositions(CheckContext& context, const std::string& var_list,
                                    const std::string& description);
-// The ALL_VARS rows whose trimmed var_id, framed by commas, occurs in "," + trimmed var_list +
-// ","; one line "\t<VAR_ID>\t<VAR_TXT>\r\n" per row in the order the database returns them. The
-// list is bound as a parameter, never pasted into the statement. An error ends the listing
-// quietly with what was gathered.
+// The ALL_VARS rows of WorkingDatabase::SelectPositions(kAllVars, var_list); one line
+// "\t<VAR_ID>\t<VAR_TXT>\r\n" per row in the order the database returns them. An error ends the
+// listing quietly with what was gathered.
 std::string ListPositionTexts(CheckContext& context, const std::string& var_list);
 
 }  // namespace kalvo

@@ -7,7 +7,9 @@
 namespace kalvo {
 namespace {
 
-std::string Trim(const std::string& s) {
+// Space, tab, CR and LF go from both ends of an INI line, key and value; other control characters
+// stay part of them (common/ sits below text/TrimBlanks, which would remove them too).
+std::string TrimIniBlanks(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return "";
   size_t e = s.find_last_not_of(" \t\r\n");
@@ -27,11 +29,11 @@ void Config::MergeFile(const std::filesystem::path& path) {
   if (!in) return;
   std::string line;
   while (std::getline(in, line)) {
-    std::string t = Trim(line);
+    std::string t = TrimIniBlanks(line);
     if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[') continue;
     size_t eq = t.find('=');
     if (eq == std::string::npos) continue;
-    Set(Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)));
+    Set(TrimIniBlanks(t.substr(0, eq)), TrimIniBlanks(t.substr(eq + 1)));
   }
 }
 
@@ -57,9 +59,31 @@ std::filesystem::path UserConfigPath() {
   return std::filesystem::path(home ? home : ".") / ".config" / "kalvo" / "kalvo.ini";
 }
 
-Config LoadConfig(const std::filesystem::path& program_folder) {
+std::filesystem::path UserPackagePath() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    return std::filesystem::path(xdg) / "kalvo" / "kalvo.xmb";
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home ? home : ".") / ".local" / "share" / "kalvo" / "kalvo.xmb";
+}
+
+PackageChoice FindSettingsPackage(const std::optional<std::string>& explicit_path,
+                                  const Config& config,
+                                  const std::filesystem::path& data_folder) {
+  if (explicit_path && !explicit_path->empty()) return {*explicit_path, "--settings"};
+  if (std::string setting = config.Get("SettingsPackage"); !setting.empty()) {
+    return {setting, "postavka SettingsPackage"};
+  }
+  std::error_code ec;
+  if (std::filesystem::path user = UserPackagePath(); std::filesystem::is_regular_file(user, ec)) {
+    return {user, "korisnička kopija"};
+  }
+  return {data_folder / "kalvo.xmb", "paket programa"};
+}
+
+Config LoadConfig(const InstallLayout& layout) {
   Config config;
-  config.MergeFile(program_folder / "kalvo.ini");
+  config.MergeFile(layout.system_config);
   config.MergeFile(UserConfigPath());
   if (const char* extra = std::getenv("KALVO_CONFIG"); extra && *extra) config.MergeFile(extra);
   return config;

@@ -18,6 +18,29 @@ std::filesystem::path ProgramFolder() {
   return exe.parent_path();
 }
 
+InstallLayout LayoutFor(const std::filesystem::path& program_folder) {
+  namespace fs = std::filesystem;
+  InstallLayout layout;
+  layout.program_folder = program_folder;
+  const fs::path prefix = program_folder.parent_path();
+  std::error_code ec;
+  if (fs::is_directory(prefix / "share" / "kalvo", ec)) {
+    layout.data_folder = prefix / "share" / "kalvo";
+    layout.demo_folder = layout.data_folder / "demo";
+    // /usr keeps its configuration in /etc; so does a package unpacked into a folder (X/usr,
+    // X/etc). Any other prefix (/usr/local, /opt/kalvo) has its own etc/.
+    const fs::path etc = prefix.filename() == "usr" ? prefix.parent_path() / "etc" : prefix / "etc";
+    layout.system_config = etc / "kalvo" / "kalvo.ini";
+  } else {
+    layout.data_folder = program_folder;
+    layout.demo_folder = prefix / "demo";
+    layout.system_config = program_folder / "kalvo.ini";
+  }
+  return layout;
+}
+
+InstallLayout ProgramLayout() { return LayoutFor(ProgramFolder()); }
+
 void EnsurePrivateFolder(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);

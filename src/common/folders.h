@@ -9,6 +9,25 @@ namespace kalvo {
 // The folder of the running program file.
 std::filesystem::path ProgramFolder();
 
+// Where the program's files are. Installed (FHS), the programs are in <prefix>/bin, the help,
+// print layout, version, shipped settings package and demo in <prefix>/share/kalvo, and the
+// system configuration in /etc/kalvo (<prefix>/etc/kalvo for a prefix other than /usr; a package
+// unpacked into a folder keeps its etc/ beside its usr/). In a build folder everything is beside
+// the programs in bin/, the demo workbooks in ../demo.
+struct InstallLayout {
+  std::filesystem::path program_folder;  // kalvo, kalvo-cli, kalvo-pack
+  std::filesystem::path data_folder;     // kalvo-help.html, kalvo-print.html, kalvo.xmb, version
+  std::filesystem::path demo_folder;     // the demo workbooks and demo.ini
+  std::filesystem::path system_config;   // the system's kalvo.ini (may not exist)
+};
+
+// The layout around programs in `program_folder`: installed when the folder's parent holds
+// share/kalvo, a build folder otherwise.
+InstallLayout LayoutFor(const std::filesystem::path& program_folder);
+
+// The layout of the running program (LayoutFor(ProgramFolder())).
+InstallLayout ProgramLayout();
+
 // The private per-user temporary folder: $KALVO_TEMP if set, else $XDG_RUNTIME_DIR/kalvo, else
 // ~/.cache/kalvo/tmp. Created on first use with mode 0700. Throws IoError when the folder is a
 // symlink, is owned by someone else, or cannot be created; group/other bits are removed.

@@ -3,11 +3,13 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "common/folders.h"
+#include "db/engine_environment.h"
+#include "text/trim.h"
 
 namespace kalvo::fb {
 
@@ -17,20 +19,6 @@ namespace {
 
 constexpr unsigned kUtf8CharSet = 4;
 constexpr unsigned kTextLength = 128;  // bytes for a number, date or other value as text
-
-void SetLockFolder() {
-  const char* own = std::getenv("FIREBIRD_LOCK");
-  if (own != nullptr && *own != '\0') return;
-  std::filesystem::path lock = TempFolder() / "firebird-lock";
-  EnsurePrivateFolder(lock);
-  setenv("FIREBIRD_LOCK", lock.c_str(), 1);
-}
-
-std::string TrimTrailingBlanks(std::string text) {
-  std::size_t end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
-  return text;
-}
 
 // "2469.5000" -> "2469.5", "1.0000" -> "1".
 std::string StripFractionZeros(std::string text) {
@@ -45,7 +33,7 @@ std::string StripFractionZeros(std::string text) {
 
 IMaster* Master() {
   static IMaster* master = [] {
-    SetLockFolder();
+    PrepareDatabaseEngine();  // does nothing when main() has prepared it
     return fb_get_master_interface();
   }();
   return master;
@@ -60,15 +48,40 @@ std::string FormatStatus(IStatus* status) {
   return text;
 }
 
-bool HasError(IStatus* status, long code) {
+namespace {
+
+// True when `status` holds an argument of `kind` with the value `code` in its error vector.
+bool HasArgument(IStatus* status, intptr_t kind, intptr_t code) {
   const intptr_t* vector = status->getErrors();
   for (std::size_t i = 0; vector[i] != isc_arg_end;) {
-    intptr_t kind = vector[i];
-    if (kind == isc_arg_gds && vector[i + 1] == code) return true;
+    if (vector[i] == kind && vector[i + 1] == code) return true;
     // isc_arg_cstring carries a length and a pointer; every other argument one value.
-    i += (kind == isc_arg_cstring) ? 3 : 2;
+    i += (vector[i] == isc_arg_cstring) ? 3 : 2;
   }
   return false;
+}
+
+// True when `status` carries the operating system's error `code`.
+bool HasSystemError(IStatus* status, intptr_t code) {
+  return HasArgument(status, isc_arg_unix, code);
+}
+
+}  // namespace
+
+bool HasError(IStatus* status, long code) { return HasArgument(status, isc_arg_gds, code); }
+
+std::string ErrorText(IStatus* status) {
+  const std::string text = FormatStatus(status);
+  if (HasSystemError(status, ENOSPC) || HasSystemError(status, EDQUOT)) {
+    return "Nema dovoljno mjesta na disku za privremenu bazu podataka. " + text;
+  }
+  for (long code : {isc_io_error, isc_io_create_err, isc_io_open_err, isc_io_read_err,
+                    isc_io_write_err, isc_io_access_err}) {
+    if (HasError(status, code)) {
+      return "Greška pri čitanju ili pisanju datoteke privremene baze podataka. " + text;
+    }
+  }
+  return text;
 }
 
 FileNameLocale::FileNameLocale() {
@@ -120,11 +133,11 @@ ITransaction* StartTransaction(ThrowStatusWrapper* status, IAttachment* attachme
                    : attachment->startTransaction(status, sizeof(kWrite), kWrite);
 }
 
-void Release(IReferenceCounted* object) {
+void Release(IReferenceCounted* object) noexcept {
   if (object != nullptr) object->release();
 }
 
-void RollbackQuietly(ITransaction*& transaction) {
+void RollbackQuietly(ITransaction*& transaction) noexcept {
   if (transaction == nullptr) return;
   CheckStatusWrapper status(Master()->getStatus());
   transaction->rollback(&status);
@@ -133,7 +146,7 @@ void RollbackQuietly(ITransaction*& transaction) {
   transaction = nullptr;
 }
 
-void DetachQuietly(IAttachment*& attachment) {
+void DetachQuietly(IAttachment*& attachment) noexcept {
   if (attachment == nullptr) return;
   CheckStatusWrapper status(Master()->getStatus());
   attachment->detach(&status);
@@ -214,7 +227,8 @@ std::optional<std::string> TextRows::Value(ThrowStatusWrapper* status, unsigned 
   switch (column.kind) {
     case Kind::kChar: {
       unsigned length = metadata_->getLength(status, i);
-      return TrimTrailingBlanks(std::string(reinterpret_cast<const char*>(data), length));
+      return std::string(
+          TrimTrailingSpaces(std::string_view(reinterpret_cast<const char*>(data), length)));
     }
     case Kind::kDouble: {
       double value = 0;

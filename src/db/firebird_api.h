@@ -15,8 +15,8 @@
 
 namespace kalvo::fb {
 
-// The engine's master interface. The first call points FIREBIRD_LOCK at a private folder under
-// TempFolder() (unless the user has set it) before the client library is touched.
+// The engine's master interface. The first call makes sure PrepareDatabaseEngine has run before
+// the client library is touched.
 Firebird::IMaster* Master();
 
 // The engine's status text (all its lines, joined by "\n").
@@ -25,11 +25,16 @@ std::string FormatStatus(Firebird::IStatus* status);
 // True when `status` holds the error code `code` anywhere in its error vector.
 bool HasError(Firebird::IStatus* status, long code);
 
+// The text of a DatabaseError for `status`: the engine's text, with a Croatian sentence before
+// it when the engine could not read or write a file (a full disk above all).
+std::string ErrorText(Firebird::IStatus* status);
+
 // While it lives, the calling thread reads file names as UTF-8 when the program runs in the
 // plain C locale (the engine converts file names from the locale's character set, and the C
 // locale has no letters beyond ASCII). Any other locale is left as it is.
 class FileNameLocale {
  public:
+  // Switches the locale as above; the destructor restores the old one.
   FileNameLocale();
   ~FileNameLocale();
   FileNameLocale(const FileNameLocale&) = delete;
@@ -43,6 +48,7 @@ class FileNameLocale {
 // A status wrapper that throws Firebird::FbException; disposes its status when it goes.
 class Status {
  public:
+  // A fresh status of the engine's master interface.
   Status();
   ~Status();
   Status(const Status&) = delete;
@@ -60,7 +66,7 @@ auto Guard(Body&& body) -> decltype(body()) {
   try {
     return body();
   } catch (const Firebird::FbException& e) {
-    throw DatabaseError(FormatStatus(e.getStatus()));
+    throw DatabaseError(ErrorText(e.getStatus()));
   }
 }
 
@@ -77,11 +83,11 @@ Firebird::ITransaction* StartTransaction(Firebird::ThrowStatusWrapper* status,
                                          bool read_only = false);
 
 // Releases interfaces without throwing.
-void Release(Firebird::IReferenceCounted* object);
-// Rolls back and releases; never throws.
-void RollbackQuietly(Firebird::ITransaction*& transaction);
-// Detaches (or at least releases); never throws.
-void DetachQuietly(Firebird::IAttachment*& attachment);
+void Release(Firebird::IReferenceCounted* object) noexcept;
+// Rolls back and releases.
+void RollbackQuietly(Firebird::ITransaction*& transaction) noexcept;
+// Detaches (or at least releases).
+void DetachQuietly(Firebird::IAttachment*& attachment) noexcept;
 
 // Reads the rows of a prepared statement as text (the reading rules of WorkingDatabase).
 class TextRows {

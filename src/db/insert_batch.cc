@@ -45,7 +45,7 @@ void SetFitted(fb::InputMessage& input, unsigned i, const std::string& text, uns
 
 }  // namespace
 
-void InsertBatch::Impl::ReleaseStatements() {
+void InsertBatch::Impl::ReleaseStatements() noexcept {
   fb::Release(vars);
   fb::Release(all_vars);
   vars = nullptr;
@@ -129,7 +129,7 @@ void InsertBatch::Commit() {
   });
 }
 
-void InsertBatch::Rollback() {
+void InsertBatch::Rollback() noexcept {
   if (WorkingDatabase* db = impl_->database) fb::RollbackQuietly(db->impl_->batch_transaction);
 }
 

@@ -18,7 +18,7 @@ struct InsertBatch::Impl {
   std::unique_ptr<fb::InputMessage> all_vars_input;
 
   // Releases the prepared statements; later inserts throw DatabaseError.
-  void ReleaseStatements();
+  void ReleaseStatements() noexcept;
 };
 
 }  // namespace kalvo

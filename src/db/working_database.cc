@@ -1,10 +1,18 @@
 #include "db/working_database.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "common/config.h"
 #include "common/errors.h"
@@ -14,6 +22,7 @@
 #include "db/schema.h"
 #include "db/statement_timer.h"
 #include "db/working_database_impl.h"
+#include "text/trim.h"
 
 namespace kalvo {
 
@@ -31,9 +40,8 @@ std::string ErrorMessage(const char* prefix, const std::exception& e) {
 // `text` without blanks around it when it is a decimal integer that fits 32 bits (an optional
 // sign, then digits); nullopt otherwise.
 std::optional<std::string> AsInt32(const std::string& padded) {
-  std::size_t first = padded.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  std::string text = padded.substr(first, padded.find_last_not_of(' ') - first + 1);
+  std::string text(TrimSpaces(padded));
+  if (text.empty()) return std::nullopt;
   std::size_t start = (text[0] == '-' || text[0] == '+') ? 1 : 0;
   if (start == text.size()) return std::nullopt;
   if (!std::all_of(text.begin() + start, text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -92,6 +100,118 @@ std::string TimedOutMessage(std::chrono::milliseconds limit) {
          std::to_string(seconds) + " s (najdulje dopušteno trajanje provjere).";
 }
 
+// The options of CREATE DATABASE after the file, user and password.
+constexpr char kCreateOptions[] = " PAGE_SIZE 4096 DEFAULT CHARACTER SET WIN1250";
+
+// The least free room for a new working database (its file, the engine's lock and sort files).
+constexpr std::uintmax_t kMinFreeBytes = 32u << 20;
+
+// False (and `message` set) when the file system of `folder`, or of the engine's lock folder,
+// has less than kMinFreeBytes free: the engine would fail inside its files (or die) later.
+bool EnoughFreeSpace(const std::filesystem::path& folder, std::string* message) {
+  std::vector<std::filesystem::path> folders = {folder};
+  if (const char* lock = std::getenv("FIREBIRD_LOCK"); lock != nullptr && *lock != '\0') {
+    folders.emplace_back(lock);
+  }
+  for (const auto& checked : folders) {
+    std::error_code ec;
+    const std::filesystem::space_info space = std::filesystem::space(checked, ec);
+    if (ec || space.available >= kMinFreeBytes) continue;  // unknown: the engine will tell
+    *message = "Nema dovoljno mjesta na disku za privremenu bazu podataka u mapi " +
+               checked.string() + ": slobodno " + std::to_string(space.available >> 20) +
+               " MiB, potrebno najmanje " + std::to_string(kMinFreeBytes >> 20) + " MiB.";
+    return false;
+  }
+  return true;
+}
+
+// The FNV-1a hash of `bytes` as 16 hexadecimal digits.
+std::string Fnv1a(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char text[17];
+  std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// The bytes of the file at `path`; empty when it cannot be read.
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return in ? bytes.str() : std::string();
+}
+
+// The prepared empty database that new working databases are copied from: made by the first
+// creation (CREATE DATABASE and the schema take far longer than a copy); its name changes with
+// the schema. Beside it, "<name>.fnv" holds the hash of its bytes: a copy whose bytes differ
+// (someone attached and changed it: a check could, through an external data source) is never
+// used, so nothing a run did can reach a later run's database.
+std::filesystem::path PreparedDatabasePath() {
+  std::string schema = kCreateOptions;
+  for (const char* sql : kSchemaStatements) schema += sql;
+  return TempFolder() / ("kalvo-empty-" + Fnv1a(schema) + ".fdb");
+}
+
+std::filesystem::path HashFileOf(const std::filesystem::path& database) {
+  std::filesystem::path hash = database;
+  hash += ".fnv";
+  return hash;
+}
+
+// Copies the prepared empty database to `path` (which does not exist) and makes sure it is the
+// one prepared and that the engine opens the copy. False when there is no prepared database or
+// the copy is unusable (the copy is removed then, and so is a prepared database that was
+// changed or that the engine cannot read).
+bool CopyPreparedDatabase(const std::filesystem::path& path, const std::string& password) {
+  std::error_code ec;
+  const std::filesystem::path prepared = PreparedDatabasePath();
+  if (!std::filesystem::exists(prepared, ec)) return false;
+  if (!std::filesystem::copy_file(prepared, path, ec)) {
+    std::filesystem::remove(path, ec);
+    return false;
+  }
+  if (Fnv1a(FileBytes(path)) != FileBytes(HashFileOf(prepared))) {
+    std::filesystem::remove(path, ec);
+    std::filesystem::remove(prepared, ec);
+    return false;
+  }
+  try {
+    fb::Status status;
+    IAttachment* attachment = fb::Attach(status.get(), path, password);
+    attachment->detach(status.get());
+    return true;
+  } catch (const FbException& e) {
+    // Refused there (a folder the engine may not use): creating it gives the engine's message.
+    if (IsNoDatabase(e.getStatus())) std::filesystem::remove(prepared, ec);
+  } catch (...) {
+  }
+  std::filesystem::remove(path, ec);
+  return false;
+}
+
+// Keeps a copy of the new, empty, detached database at `path` as the prepared database with the
+// hash of its bytes, each put in place in one step (parallel runs may copy it at the same time).
+// Failures are ignored.
+void SavePreparedDatabase(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path prepared = PreparedDatabasePath();
+  if (std::filesystem::exists(prepared, ec)) return;
+  const std::string suffix = ".new" + std::to_string(getpid());
+  std::filesystem::path copy = prepared;
+  copy += suffix;
+  std::filesystem::path hash = HashFileOf(prepared);
+  hash += suffix;
+  if (std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing,
+                                 ec)) {
+    std::ofstream(hash, std::ios::binary | std::ios::trunc) << Fnv1a(FileBytes(copy));
+    std::filesystem::rename(hash, HashFileOf(prepared), ec);
+    if (!ec) std::filesystem::rename(copy, prepared, ec);
+  }
+  std::filesystem::remove(copy, ec);
+  std::filesystem::remove(hash, ec);
+}
+
 std::string Quote(const std::string& value) {
   std::string quoted = "'";
   for (char c : value) {
@@ -110,7 +230,7 @@ DatabaseCredentials DatabaseCredentialsFromConfig(const Config& config) {
   return credentials;
 }
 
-void WorkingDatabase::CancelAllChecks() { fb::RequestCancelAll(); }
+void WorkingDatabase::CancelAllChecks() noexcept { fb::RequestCancelAll(); }
 
 void WorkingDatabase::ResumeChecks() { fb::ClearCancelAll(); }
 
@@ -123,7 +243,11 @@ std::chrono::milliseconds CheckTimeoutFromConfig(const Config& config) {
   return std::chrono::seconds(std::stoi(text));
 }
 
-std::filesystem::path WorkingDatabasePath() { return TempFolder() / "kalvo.fdb"; }
+std::filesystem::path WorkingDatabasePath(const std::filesystem::path& temp_folder) {
+  return temp_folder / "kalvo.fdb";
+}
+
+std::filesystem::path WorkingDatabasePath() { return WorkingDatabasePath(TempFolder()); }
 
 WorkingDatabase::WorkingDatabase(DatabaseCredentials credentials)
     : credentials_(std::move(credentials)), impl_(std::make_unique<Impl>()) {
@@ -137,9 +261,10 @@ WorkingDatabase::~WorkingDatabase() {
 
 bool WorkingDatabase::connected() const { return impl_->attachment != nullptr; }
 
-void WorkingDatabase::Disconnect() {
+void WorkingDatabase::Disconnect() noexcept {
   for (InsertBatch::Impl* batch : impl_->batches) batch->ReleaseStatements();
   fb::RollbackQuietly(impl_->batch_transaction);
+  fb::RollbackQuietly(impl_->read_transaction);
   fb::DetachQuietly(impl_->attachment);
 }
 
@@ -156,17 +281,18 @@ bool WorkingDatabase::CreateWorkingDatabase(const std::filesystem::path& path,
   message->clear();
   Disconnect();
   path_ = path;
+  if (!EnoughFreeSpace(path.parent_path(), message)) return false;
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) RemoveOldDatabase(path, credentials_.admin_password);
   if (std::filesystem::exists(path, ec) || ec) {
     *message = kOldFileHeld;
     return false;
   }
+  if (CopyPreparedDatabase(path, credentials_.admin_password)) return true;
 
   const std::string statement = "CREATE DATABASE " + Quote(path.string()) + " USER " +
                                 Quote("sysdba") + " PASSWORD " +
-                                Quote(credentials_.admin_password) +
-                                " PAGE_SIZE 4096 DEFAULT CHARACTER SET WIN1250";
+                                Quote(credentials_.admin_password) + kCreateOptions;
   try {
     fb::Status status;
     fb::Guard([&] {
@@ -208,33 +334,24 @@ bool WorkingDatabase::CreateWorkingDatabase(const std::filesystem::path& path,
       throw;
     }
   });
+  SavePreparedDatabase(path);
   return true;
 }
 
 template <typename Body>
 void WorkingDatabase::TimedCheck(bool* timed_out, Body&& body) {
-  bool fired = false;
-  {
-    fb::StatementTimer timer(impl_->attachment, check_timeout_);
-    try {
-      body();
-    } catch (...) {
-      *timed_out = timer.fired();
-      throw;
-    }
-    fired = timer.fired();
+  fb::StatementTimer timer(impl_->attachment, check_timeout_);
+  try {
+    body();
+  } catch (...) {
+    // Disarmed before it is asked: a timer still running could fire after the question.
+    *timed_out = timer.Disarm();
+    if (*timed_out) fb::ClearPendingCancel(impl_->attachment);
+    throw;
   }
-  if (fired) {
-    // The cancel came just as the statement ended; the engine may still hold it for the next
-    // operation of the attachment, which this trivial query takes.
-    try {
-      impl_->ForEachRow("select 1 from rdb$database", {},
-                        [](fb::TextRows&, ThrowStatusWrapper*, IAttachment*, ITransaction*) {
-                          return false;
-                        });
-    } catch (const std::exception&) {
-    }
-  }
+  // The cancel may have come just as the statement ended; the engine would hold it for the
+  // attachment's next operation, an innocent check.
+  if (timer.Disarm()) fb::ClearPendingCancel(impl_->attachment);
 }
 
 bool WorkingDatabase::ExecNonQuery(const std::string& sql, std::string* message) {
@@ -300,6 +417,15 @@ bool WorkingDatabase::RunLineCheck(const std::string& sql, std::vector<std::stri
     *message = timed_out ? TimedOutMessage(check_timeout_) : ErrorMessage("Query failed:", e);
     return false;
   }
+}
+
+WorkingDatabase::ReadSession::ReadSession(WorkingDatabase& database) : database_(database) {
+  database_.impl_->read_session = true;
+}
+
+WorkingDatabase::ReadSession::~ReadSession() {
+  database_.impl_->read_session = false;
+  fb::RollbackQuietly(database_.impl_->read_transaction);  // it only read
 }
 
 QueryResult WorkingDatabase::Query(const std::string& sql, const std::vector<std::string>& params) {

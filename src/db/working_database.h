@@ -23,8 +23,9 @@ namespace kalvo {
 class Config;
 class InsertBatch;
 
-// The two passwords of the working database. The embedded engine does not check them, but they
-// are settings, never built into code, and never written to a log.
+// The two passwords of the working database, from the configuration and never written to a log.
+// The embedded engine does not check them; "masterkey" is the engine's usual default, used when
+// the configuration names none.
 struct DatabaseCredentials {
   // Used to create the database and for the short-lived schema connection
   // (setting "DatabaseAdminPassword").
@@ -41,7 +42,9 @@ DatabaseCredentials DatabaseCredentialsFromConfig(const Config& config);
 // WorkingDatabase::kDefaultCheckTimeout when the setting is missing or not a number.
 std::chrono::milliseconds CheckTimeoutFromConfig(const Config& config);
 
-// TempFolder() + "kalvo.fdb": where the run keeps its working database.
+// `temp_folder` + "kalvo.fdb": where the run keeps its working database.
+std::filesystem::path WorkingDatabasePath(const std::filesystem::path& temp_folder);
+// The same in TempFolder().
 std::filesystem::path WorkingDatabasePath();
 
 // The result of Query: column names (aliases) and every row as text.
@@ -59,8 +62,8 @@ class WorkingDatabase {
  public:
   struct Impl;  // internal
 
-  // Points the engine's lock folder (FIREBIRD_LOCK) at TempFolder()/firebird-lock unless the
-  // environment names one; throws IoError when that folder cannot be made private.
+  // Makes sure PrepareDatabaseEngine has run (db/engine_environment.h); throws IoError when it
+  // fails.
   explicit WorkingDatabase(DatabaseCredentials credentials = {});
   ~WorkingDatabase();  // Disconnects.
 
@@ -69,19 +72,21 @@ class WorkingDatabase {
 
   // Creates a fresh database at `path` with the schema (tables VARS, ALL_VARS, procedures GET_VAL,
   // GET_VAL_BY_GROUP_ID, two indexes). Disconnects this connection first and leaves it
-  // disconnected. An old file is removed only when no one holds it; otherwise `message` =
-  // "Greška - brisanje stare baze." and nothing is created. A failing CREATE DATABASE gives
+  // disconnected. When the disk of `path` (or of the engine's lock folder) has less than 32 MiB
+  // free, `message` says so in Croatian and nothing is created. An old file is removed only when
+  // no one holds it; otherwise `message` = "Greška - brisanje stare baze." and nothing is created.
+  // The first creation keeps an empty copy in TempFolder() that later creations copy instead of
+  // running the schema again. A failing CREATE DATABASE gives
   // `message` = "Greška:DatabaseError : " + the engine's text. Returns true (message empty) on
   // success. A failing schema statement is not turned into a message: it throws DatabaseError.
-  bool CreateWorkingDatabase(const std::filesystem::path& path, std::string* message);
+  [[nodiscard]] bool CreateWorkingDatabase(const std::filesystem::path& path, std::string* message);
 
   // Connects to the database file at `path` (disconnecting first if connected).
   // Throws DatabaseError (engine text) when the file is missing, not a database or held by another
   // process.
   void Connect(const std::filesystem::path& path);
   // Disconnects; does nothing when not connected. A transaction still open is rolled back.
-  // Never throws.
-  void Disconnect();
+  void Disconnect() noexcept;
   bool connected() const;
   // The path of the last Connect or CreateWorkingDatabase (empty before).
   const std::filesystem::path& path() const { return path_; }
@@ -95,7 +100,7 @@ class WorkingDatabase {
 
   // Executes one statement. True on success; otherwise false and
   // `message` = "Non query failed:DatabaseError : " + the engine's text.
-  bool ExecNonQuery(const std::string& sql, std::string* message);
+  [[nodiscard]] bool ExecNonQuery(const std::string& sql, std::string* message);
 
   // The longest a check query (RunScalarCheck, RunLineCheck) may run; a query still running then
   // is cancelled by the engine and the check fails with "Query failed:DatabaseError : Upit je
@@ -106,7 +111,7 @@ class WorkingDatabase {
   // Cancels the check query running now (within about 100 ms) and every later one, which fail
   // with "Query failed:DatabaseError : Upit je prekinut jer je izvođenje prekinuto." For ending
   // the program on a user's interrupt; async-signal-safe.
-  static void CancelAllChecks();
+  static void CancelAllChecks() noexcept;
   // Lets the checks of a later run run again after CancelAllChecks (a window whose run the user
   // stopped). Call only while no check runs.
   static void ResumeChecks();
@@ -116,7 +121,7 @@ class WorkingDatabase {
   // cleared). No row, or any other value (NULL included): false and
   // "Greška - podaci ne odgovaraju specifikaciji:". An error: false and
   // "Query failed:DatabaseError : " + the engine's text + "\r" + `sql`.
-  bool RunScalarCheck(const std::string& sql, std::string* message);
+  [[nodiscard]] bool RunScalarCheck(const std::string& sql, std::string* message);
 
   // A line check: true when the query returns no rows (message cleared). Otherwise false,
   // "Greška - podaci ne odgovaraju specifikaciji:", and the first column of every row that reads
@@ -124,7 +129,8 @@ class WorkingDatabase {
   // blanks, in row order (other rows add nothing). An error: false and
   // "Query failed:DatabaseError : " + the engine's text (no query text); rows gathered before the
   // error stay in `rows`.
-  bool RunLineCheck(const std::string& sql, std::vector<std::string>* rows, std::string* message);
+  [[nodiscard]] bool RunLineCheck(const std::string& sql, std::vector<std::string>* rows,
+                                  std::string* message);
 
   // Runs a query with `params` bound in order to its "?" markers (each passed as text; the engine
   // converts it to the marker's type) and returns all its columns and rows as text. Used by the
@@ -132,7 +138,8 @@ class WorkingDatabase {
   // (message = the engine's text). A marker takes the type the engine infers for it: where that
   // comes from a short operand (position(x in ?) gets the length of x) write
   // cast(? as varchar(8191)) instead.
-  QueryResult Query(const std::string& sql, const std::vector<std::string>& params = {});
+  [[nodiscard]] QueryResult Query(const std::string& sql,
+                                  const std::vector<std::string>& params = {});
 
   // The rows of VARS or ALL_VARS whose position is named in a check's var_list:
   //   select * from <table> where position(trim(','||trim(var_id)||',')  in <L>)>0
@@ -141,12 +148,27 @@ class WorkingDatabase {
   // text). Since the list is searched as one comma-framed text, a list with blanks after its
   // commas finds only its first position. Throws DatabaseError.
   enum class PositionTable { kVars, kAllVars };
-  QueryResult SelectPositions(PositionTable table, const std::string& var_list);
+  [[nodiscard]] QueryResult SelectPositions(PositionTable table, const std::string& var_list);
+
+  // While it lives, the reading operations (the checks, Query, SelectPositions) outside an
+  // InsertBatch transaction share one read-only transaction instead of starting one each, as a
+  // run's check phase does; a failing statement ends that transaction and the next read starts
+  // another. One at a time per database; it must go before the database does.
+  class ReadSession {
+   public:
+    explicit ReadSession(WorkingDatabase& database);
+    ~ReadSession();  // ends the shared transaction
+    ReadSession(const ReadSession&) = delete;
+    ReadSession& operator=(const ReadSession&) = delete;
+
+   private:
+    WorkingDatabase& database_;
+  };
 
   // Prepares the run's two insert statements on this connection. The batch must be destroyed
   // before this object; after Disconnect its calls throw DatabaseError.
   // Throws DatabaseError when not connected or the statements cannot be prepared.
-  std::unique_ptr<InsertBatch> PrepareInserts();
+  [[nodiscard]] std::unique_ptr<InsertBatch> PrepareInserts();
 
  private:
   friend class InsertBatch;
@@ -215,15 +237,15 @@ class InsertBatch {
   void Begin();
   // Commits the explicit transaction. Throws DatabaseError on failure or when none is open.
   void Commit();
-  // Rolls the explicit transaction back; does nothing when none is open. Never throws.
-  void Rollback();
+  // Rolls the explicit transaction back; does nothing when none is open.
+  void Rollback() noexcept;
   bool in_transaction() const;
 
   // Inserts one VARS row. False when the engine refuses it (a var_num that is not a number, for
   // example); `message` (may be null) then gets "Non query failed:DatabaseError : " + the engine's
   // text. Throws DatabaseError only when the connection is gone.
-  bool InsertVar(const VarsRow& row, std::string* message = nullptr,
-                 std::string* warning = nullptr);
+  [[nodiscard]] bool InsertVar(const VarsRow& row, std::string* message = nullptr,
+                               std::string* warning = nullptr);
 
   // Inserts one ALL_VARS row, fitted to its columns as above. Throws DatabaseError when the engine
   // refuses it anyway (connection gone, engine failure).

@@ -20,6 +20,9 @@ struct WorkingDatabase::Impl {
   Firebird::IAttachment* attachment = nullptr;
   // The explicit transaction of an InsertBatch, when one is open.
   Firebird::ITransaction* batch_transaction = nullptr;
+  // While a ReadSession lives: the reads share `read_transaction` (started by the first).
+  bool read_session = false;
+  Firebird::ITransaction* read_transaction = nullptr;
   // Live insert batches: their statements are released before the attachment goes.
   std::vector<InsertBatch::Impl*> batches;
 
@@ -28,13 +31,27 @@ struct WorkingDatabase::Impl {
     return attachment;
   }
 
-  // Runs `body` with the batch transaction when one is open, else with a transaction of its own
-  // (read-only when asked) that is committed after it (rolled back on error).
+  // Runs `body` with the batch transaction when one is open, else a reading `body` in a read
+  // session's transaction, else with a transaction of its own (read-only when asked) that is
+  // committed after it (rolled back on error). A failure ends the read session's transaction,
+  // so a cancelled or broken one is never used again.
   template <typename Body>
   void InTransaction(Firebird::ThrowStatusWrapper* status, Body&& body, bool read_only = false) {
     Firebird::IAttachment* att = Require();
     if (batch_transaction != nullptr) {
       body(att, batch_transaction);
+      return;
+    }
+    if (read_only && read_session) {
+      if (read_transaction == nullptr) {
+        read_transaction = fb::StartTransaction(status, att, /*read_only=*/true);
+      }
+      try {
+        body(att, read_transaction);
+      } catch (...) {
+        fb::RollbackQuietly(read_transaction);
+        throw;
+      }
       return;
     }
     Firebird::ITransaction* transaction = fb::StartTransaction(status, att, read_only);

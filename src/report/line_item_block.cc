@@ -5,15 +5,16 @@
 #include <optional>
 #include <string_view>
 
-#include "checks/cell_marks.h"
 #include "common/errors.h"
 #include "common/run_output.h"
 #include "db/working_database.h"
+#include "marks/cell_marks.h"
 #include "report/report_assembly.h"
 #include "report/report_text.h"
 #include "settings/settings_tables.h"
 #include "sheets/spreadsheet.h"
 #include "text/comma_text.h"
+#include "text/replace_all.h"
 #include "values/validate_value.h"
 
 namespace kalvo {

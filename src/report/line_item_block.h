@@ -37,15 +37,9 @@ struct LineItemColumnType {
 };
 LineItemColumnType LineItemDataType(const LineItemBlock& block, const std::string& element);
 
-// Reads `block` from the DOD workbook `dod` into the report: each sheet is selected in turn and
-// the last one whose trimmed name is the block's sheet is read (a missing sheet skips the block);
-// every used row becomes one copy of the block text with each column's value in place of its
-// placeholder, inserted before the marker; every cell is validated, stored (VARS when valid or
-// out of range, ALL_VARS always) and, unless it is a "{DUMMY}" column, counted, and its errors
-// logged, coloured and marked. Finally the markers are deleted and the progress advances by 10.
-// Spreadsheet errors (a hidden or protected sheet on the way, no header cell) and a column list
-// shorter than the block's columns are not handled here: they propagate. A block without a
-// lineitem.mem row is logged in dark red, counted as one position error and skipped.
+// Reads `block` from the DOD workbook `dod` into the report: one copy of the block text per used
+// row, before the marker, every cell validated, stored and marked. Spreadsheet and settings errors
+// propagate. Details: docs/CONTRACTS.md.
 void ReadLineItemBlock(const LineItemBlock& block, Spreadsheet& dod, PositionContext& context);
 
 }  // namespace kalvo

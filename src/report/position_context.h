@@ -42,7 +42,7 @@ struct VarsRow;
 // Inserts a VARS row. A value that cannot be a number (empty, or holding any character other than
 // digits, signs, ".", "E"/"e" and blanks) is refused as the database would refuse it, without
 // asking it. Returns whether the row was stored.
-bool InsertVarsRow(InsertBatch& inserts, const VarsRow& row);
+[[nodiscard]] bool InsertVarsRow(InsertBatch& inserts, const VarsRow& row);
 
 // Logs, in dark red, a warning of the database about a text cut or changed to fit its column.
 void LogStoreWarning(PositionContext& context, const std::string& warning);

@@ -1,5 +1,6 @@
 #include "report/report_text.h"
 
+#include "text/replace_all.h"
 #include "text/text_file.h"
 
 namespace kalvo {
@@ -34,26 +35,6 @@ bool IsSimplePlaceholder(std::string_view s) {
 ReportText::ReportText(std::string_view template_text) : text_(Normalized(template_text)) {}
 
 std::string ReportText::Normalized(std::string_view text) { return JoinCrLf(SplitLines(text)); }
-
-int ReplaceAllIn(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return 0;
-  std::size_t pos = text.find(from);
-  if (pos == std::string::npos) return 0;
-  int count = 0;
-  std::string out;
-  out.reserve(text.size() + (to.size() > from.size() ? 4 * (to.size() - from.size()) : 0));
-  std::size_t start = 0;
-  while (pos != std::string::npos) {
-    out.append(text, start, pos - start);
-    out.append(to);
-    ++count;
-    start = pos + from.size();
-    pos = text.find(from, start);
-  }
-  out.append(text, start, std::string::npos);
-  text = std::move(out);
-  return count;
-}
 
 void ReportText::ReplaceAll(std::string_view from, std::string_view to) {
   if (from.empty()) return;

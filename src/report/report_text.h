@@ -18,9 +18,6 @@
 
 namespace kalvo {
 
-// Replaces every occurrence of `from` (not empty) in `text` by `to`; returns how many.
-int ReplaceAllIn(std::string& text, std::string_view from, std::string_view to);
-
 class ReportText {
  public:
   ReportText() = default;

@@ -1,9 +1,9 @@
 #include "run/extract_positions.h"
 
-#include "checks/cell_marks.h"
 #include "common/errors.h"
 #include "common/run_output.h"
 #include "db/working_database.h"
+#include "marks/cell_marks.h"
 #include "report/report_assembly.h"
 #include "report/report_text.h"
 #include "settings/settings_tables.h"

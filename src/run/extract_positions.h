@@ -26,9 +26,9 @@ class Spreadsheet;
 // Returns false when a sheet cannot be selected or named while looking for a sheet (hidden or
 // protected): "GREŠKA: Zaštićen/nevidljiv sheet:" + excelfilev + the visited sheet's name is then
 // logged in dark red and the transaction is rolled back; the caller ends the run.
-bool ExtractPositions(const std::string& report_type, Spreadsheet& fin, Spreadsheet& dod,
-                      PositionContext& context,
-                      const std::function<void(const std::string&)>& add_report_line);
+[[nodiscard]] bool ExtractPositions(const std::string& report_type, Spreadsheet& fin,
+                                    Spreadsheet& dod, PositionContext& context,
+                                    const std::function<void(const std::string&)>& add_report_line);
 
 }  // namespace kalvo
 

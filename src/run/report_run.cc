@@ -11,6 +11,19 @@ namespace kalvo {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Runs `call`, dropping any error it throws.
+template <typename Call>
+void Quietly(Call&& call) noexcept {
+  try {
+    call();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
 Runner::Runner(ReportRun::State& state, RunView& view, const RunRequest& request)
     : state_(state), view_(view), request_(request), channel_(state.log, view), out_(channel_) {}
 
@@ -50,17 +63,17 @@ RunOutcome Runner::Fail(const std::string& type, const std::string& message) {
       out_.AddLogLine("Nedovršeni izvještaj je obrisan:" + path.string(), kLogRed);
     }
   }
-  try {
-    out_.ShowStatus("");
-  } catch (...) {
-    // A view that fails now (an interrupt arriving) must not cut the clean-up short.
+  // A view that fails now (an interrupt arriving, a workbook that cannot be shown) must not cut
+  // the clean-up short or escape the run.
+  Quietly([&] { out_.ShowStatus(""); });
+  Quietly([&] { view_.EnableControls(true); });
+  if (state_.fin || state_.dod) {
+    Quietly([&] { view_.ShowSpreadsheets(state_.fin.get(), state_.dod.get()); });
   }
-  view_.EnableControls(true);
-  if (state_.fin || state_.dod) view_.ShowSpreadsheets(state_.fin.get(), state_.dod.get());
   outcome_.end = RunEnd::kFailed;
   outcome_.counters = counters_;
   outcome_.error = type + ": " + message;
-  view_.ReportError(message);
+  Quietly([&] { view_.ReportError(message); });
   return outcome_;
 }
 
@@ -73,7 +86,7 @@ ReportRun::ReportRun(RunView& view) : ReportRun(view, DatabaseCredentials{}) {}
 
 ReportRun::~ReportRun() = default;
 
-RunOutcome ReportRun::RunReport(const RunRequest& request) {
+RunOutcome ReportRun::RunReport(const RunRequest& request) noexcept {
   Runner runner(*state_, view_, request);
   try {
     return runner.Run();

@@ -31,12 +31,12 @@ class ReportRun {
   ReportRun& operator=(const ReportRun&) = delete;
 
   // One complete run of `request`: every step, log line, status and progress step of a report run.
-  // Never throws. A guarded failure logs its message and ends the run (kStopped). Any other error
+  // A guarded failure logs its message and ends the run (kStopped). Any other error
   // logs what failed in red, rolls back the database work of the run, removes a report file this
   // run had already written (a half-done report never looks finished), enables the controls,
   // shows the workbooks opened so far, gives the message to RunView::ReportError, and ends the
   // run (kFailed).
-  RunOutcome RunReport(const RunRequest& request);
+  [[nodiscard]] RunOutcome RunReport(const RunRequest& request) noexcept;
 
   // "Load settings" of the diagnostics page: logs "Učitavanje postavki...", disables the controls,
   // loads the package unless it is loaded, shows "Postavke učitane" and enables the controls.

@@ -18,6 +18,7 @@ class RunView;
 
 class RunChannel : public RunOutput, public LoadObserver {
  public:
+  // Writes into `log` and hands status, progress and the message loop to `view`.
   RunChannel(RunLog& log, RunView& view) : log_(log), view_(view) {}
 
   // RunOutput.

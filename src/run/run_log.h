@@ -37,6 +37,7 @@ class RunLog {
   // `view`, when given, receives every change as it is made.
   explicit RunLog(RunView* view = nullptr) : view_(view) {}
 
+  // The view that receives every later change; null for none.
   void set_view(RunView* view) { view_ = view; }
 
   // Removes every line.
@@ -51,6 +52,7 @@ class RunLog {
   // in AddLine. Does nothing when the log has no line.
   void Append(std::string_view text, LogColor color);
 
+  // The lines in order, each as its coloured pieces.
   const std::vector<LogLine>& lines() const { return lines_; }
   bool empty() const { return lines_.empty(); }
 

@@ -47,6 +47,7 @@ struct RunCounters {
   int SystemErrors = 0;
   bool Unresolved = false;
 
+  // Every error counted in the run; an unresolved placeholder counts as one.
   int TotalErrors() const {
     return PositionErrors + CheckErrors + SchemaErrors + (Unresolved ? 1 : 0);
   }

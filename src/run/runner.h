@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "checks/cell_marks.h"
 #include "db/working_database.h"
+#include "marks/cell_marks.h"
 #include "report/position_context.h"
 #include "report/report_text.h"
 #include "run/report_run.h"

@@ -8,6 +8,7 @@
 #include "run/run_view.h"
 #include "run/runner.h"
 #include "run/schema_files.h"
+#include "run/swapped_workbooks.h"
 #include "text/text_file.h"
 #include "xsd/schema_validator.h"
 
@@ -35,6 +36,10 @@ void Runner::StartGeneration() {
   positions_.out = &out_;
   positions_.number_format = request_.number_format;
   positions_.color_cells = request_.options.ColorCells;
+  if (auto warning =
+          SwappedWorkbooksWarning(settings, request_.report_type, *state_.fin, *state_.dod)) {
+    out_.AddLogLine(*warning, kLogDarkRed);
+  }
 }
 
 // An error inside leaves the transaction open; Fail() drops the batch, which rolls it back.

@@ -109,9 +109,10 @@ bool Runner::OpenWorkingDatabase() {
   }
   database.Connect(database_path);
   database.set_check_timeout(request_.check_timeout);
+  // Emptying the tables is not checked, as it never was: a failure here is not reported.
   std::string ignored;
-  database.ExecNonQuery("delete from vars", &ignored);
-  database.ExecNonQuery("delete from all_vars", &ignored);
+  static_cast<void>(database.ExecNonQuery("delete from vars", &ignored));
+  static_cast<void>(database.ExecNonQuery("delete from all_vars", &ignored));
   inserts_ = database.PrepareInserts();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "text/trim.h"
 #include "text/win1250.h"
 
 namespace kalvo {
@@ -165,9 +166,7 @@ std::int64_t MemTable::AsInteger(std::string_view column) const {
   if (auto* i = std::get_if<std::int64_t>(&v)) return *i;
   if (std::holds_alternative<std::monostate>(v)) return 0;
   std::string text = ValueText(v, type);
-  size_t b = text.find_first_not_of(' ');
-  size_t e = text.find_last_not_of(' ');
-  std::string t = b == std::string::npos ? "" : text.substr(b, e - b + 1);
+  std::string t(TrimSpaces(text));
   try {
     size_t used = 0;
     long long n = std::stoll(t, &used, 10);

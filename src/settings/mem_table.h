@@ -46,6 +46,7 @@ using FieldValue = std::variant<std::monostate, std::string, std::int64_t, doubl
 
 class MemTable {
  public:
+  // An empty table (no columns) with the name its messages show.
   explicit MemTable(std::string name = "MemTable") : name_(std::move(name)) {}
 
   const std::string& name() const { return name_; }

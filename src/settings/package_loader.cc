@@ -29,7 +29,8 @@ constexpr char kInvalidStream[] = "Invalid Stream";
 constexpr char kNotDeciphered[] =
     " (paket postavki nije dešifriran: pogrešan ključ PackageKey ili oštećen paket)";
 
-// Overwrites a buffer that held plain settings before it is released.
+// Best effort: zeroes a buffer that held plain settings before it is released. Copies made on the
+// way (a string that grew, the parsers' own buffers, memory paged out) are not reached.
 void WipeMemory(std::string& bytes) {
   volatile char* p = bytes.data();
   for (size_t i = 0; i < bytes.size(); ++i) p[i] = 0;
@@ -79,6 +80,10 @@ PackageLoadResult LoadSettingsPackage(std::string_view key, const std::filesyste
   ProcessMessagesHook hook(tables, observer);
 
   try {
+    // The plain container is as long as the file, less its trailer.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(package, ec);
+    if (!ec && size > kMaxPacketBytes + 16) throw PacketError(kPackageTooLarge);
     std::string plain = DecipherFileToMemory(key, package);
     observer.AppendLogText(".", kLogBlack);
     try {
@@ -160,6 +165,11 @@ std::string ExtractArchive(std::string_view archive) {
     throw PacketError(std::string("Datoteka \"") + kArchiveMember +
                       "\" arhive postavki ne može se otvoriti: " + zip_strerror(zip.get()));
   }
+  zip_stat_t stat;
+  if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+      (stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > kMaxPacketBytes) {
+    throw PacketError(kPackageTooLarge);
+  }
   std::string member;
   char buffer[65536];
   for (;;) {
@@ -171,6 +181,11 @@ std::string ExtractArchive(std::string_view archive) {
                         "\" arhive postavki ne može se pročitati: " + reason);
     }
     if (n == 0) break;
+    if (member.size() + static_cast<size_t>(n) > kMaxPacketBytes) {
+      // The archive claims less than it inflates to.
+      WipeMemory(member);
+      throw PacketError(kPackageTooLarge);
+    }
     member.append(buffer, static_cast<size_t>(n));
   }
   return member;

@@ -37,18 +37,12 @@ struct PackageLoadResult {
   std::string message;  // the error's message when !ok
 };
 
-// Loads the package at `package` (enciphered with `key`) into `tables`, unless the container is
-// already loaded (then nothing is shown and the result is success). Shows "Postavke 1", appends
-// "." once the package is deciphered, loads the container, then each settings table whose row
-// exists (showing its status text), and appends "OK". When the package cannot be read or
-// deciphered or the container is not a valid packet: appends "Greška" + the message in dark red,
-// enables the controls, leaves the tables unloaded and returns failure (bytes that do not begin
-// like a packet, as a wrong key gives, add a hint to the loader's "Invalid Stream"). An error
-// while unpacking or loading a settings table is not caught: the tables are cleared again (so a
-// later call tries anew and nothing half-loaded counts as loaded), the controls are enabled, and
-// the error propagates to the caller. The loaders let `observer` process messages while they work.
-PackageLoadResult LoadSettingsPackage(std::string_view key, const std::filesystem::path& package,
-                                      SettingsTables& tables, LoadObserver& observer);
+// Loads the package at `package` (enciphered with `key`) into `tables` unless already loaded. A
+// package that cannot be read or deciphered is a failed result; an error in a settings table
+// clears the tables and propagates. Status texts and order: docs/CONTRACTS.md.
+[[nodiscard]] PackageLoadResult LoadSettingsPackage(std::string_view key,
+                                                    const std::filesystem::path& package,
+                                                    SettingsTables& tables, LoadObserver& observer);
 
 // Unpacks the archive `archive` (the bytes of a container row) and loads its member packet into
 // the loader's table, replacing what it held. Errors (PacketError for a bad archive, the loader's

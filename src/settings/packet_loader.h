@@ -7,6 +7,7 @@
 #ifndef KALVO_SETTINGS_PACKET_LOADER_H_
 #define KALVO_SETTINGS_PACKET_LOADER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -39,6 +40,15 @@ struct PacketOptions {
   bool operator==(const PacketOptions&) const = default;
 };
 
+// The sizes past which a packet counts as damaged or hostile, so that a small package cannot
+// inflate to gigabytes: its text (a deciphered container or an unpacked table), its rows, and its
+// rows times its columns (each cell takes memory even when empty). A load past them throws
+// PacketError(kPackageTooLarge).
+inline constexpr std::size_t kMaxPacketBytes = std::size_t{256} << 20;
+inline constexpr std::int64_t kMaxPacketRows = 5'000'000;
+inline constexpr std::int64_t kMaxPacketCells = 8'000'000;
+inline constexpr char kPackageTooLarge[] = "paket postavki je prevelik ili oštećen";
+
 class TXMLDataset {
  public:
   // `table` may be null; a load then fails with "Dataset not assigned".
@@ -49,7 +59,8 @@ class TXMLDataset {
 
   // Reads the packet held in `bytes` (from its first byte to its end) into the table. Every
   // failure throws PacketError (or ConversionError for a value or number its type cannot take)
-  // with the packet format's message; the table is then left as far as the load got.
+  // with the packet format's message; the table is then left as far as the load got. A packet
+  // past the limits above is refused with kPackageTooLarge.
   void LoadPacketFromStream(std::string_view bytes);
 
   // The same for a packet file, which is memory-mapped and read in place.
@@ -59,6 +70,7 @@ class TXMLDataset {
   // repaint. Empty means none.
   std::function<void()> process_messages;
 
+  // The table a load fills (not owned); null until set.
   MemTable* DataSet() const { return table_; }
   void SetDataSet(MemTable* table) { table_ = table; }
 

@@ -1,5 +1,7 @@
 #include "settings/packet_reader.h"
 
+#include <algorithm>
+
 #include "common/errors.h"
 #include "text/trim.h"
 #include "text/win1250.h"
@@ -89,6 +91,7 @@ std::string PacketReader::Decode(std::string_view value) const {
 }
 
 void PacketReader::Run() {
+  if (text_.size() > kMaxPacketBytes) throw PacketError(kPackageTooLarge);
   dataset_.packet_name_ = "datapacket";
   dataset_.xml_version_ = "0.0";
   dataset_.encoding_ = PacketEncoding::kNone;
@@ -227,7 +230,12 @@ void PacketReader::ReadSettings() {
   s.time_am_string = text("timeamstring");
   s.time_pm_string = text("timepmstring");
   s.time_separator = character("timeseparator");
-  s.two_digit_year_century_window = integer("twodigityearcenturywindow");
+  const std::int64_t window = IntegerAttribute(*attributes_.Find("twodigityearcenturywindow"));
+  if (window < 0 || window > kMaxCenturyWindow) {
+    throw PacketError("Vrijednost twodigityearcenturywindow paketa mora biti od 0 do " +
+                      std::to_string(kMaxCenturyWindow));
+  }
+  s.two_digit_year_century_window = static_cast<int>(window);
   settings_ = s;
 
   const std::string_view* update = attributes_.Find("updatebyfieldnames");
@@ -303,9 +311,13 @@ void PacketReader::ReadRows(std::size_t from, std::size_t to) {
   table_.Open();
   std::int64_t rows = 0;
   std::size_t pos = gt + 1;
+  const std::int64_t columns = std::max(table_.FieldCount(), 1);
   while (true) {
     PacketPart row = Find(kRow, kRowEnd, pos, to);
     if (!row.found) break;
+    if (rows >= kMaxPacketRows || (rows + 1) * columns > kMaxPacketCells) {
+      throw PacketError(kPackageTooLarge);
+    }
     ReadRow(row.begin + kRow.size(), row.end);
     ++rows;
     pos = row.after;

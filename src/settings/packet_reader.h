@@ -17,6 +17,7 @@ bool BeginsWithDeclaration(std::string_view text);
 
 class PacketReader {
  public:
+  // Reads the packet `text` into the table of `dataset`; `text` must outlive the reader.
   PacketReader(TXMLDataset& dataset, std::string_view text);
 
   // Reads the whole packet; throws the format's errors.

@@ -19,6 +19,7 @@ inline constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 // to case.
 class TagSearch {
  public:
+  // Prepares the search for `tag` (its first 24 characters, kept lower-cased).
   explicit TagSearch(std::string_view tag);
 
   std::size_t size() const { return size_; }
@@ -58,6 +59,8 @@ class AttributeList {
   };
   static constexpr int kMaxAttributes = 256;
 
+  // Reads the attributes (at most kMaxAttributes) of the element text `element`, replacing those
+  // held; they point into `element`, which must outlive them.
   void Read(std::string_view element);
 
   int size() const { return count_; }

@@ -21,6 +21,7 @@ namespace kalvo {
 // Navigation shared by the table views: a view reads and moves the current row of one table.
 class TableView {
  public:
+  // A view of `table` (not owned).
   explicit TableView(MemTable& table) : table_(&table) {}
 
   MemTable& table() const { return *table_; }
@@ -147,6 +148,7 @@ struct SettingsTables {
   // Drops every column and row of all eight tables: the state before any load.
   void Clear();
 
+  // A typed view of each table.
   ContainerTable Container() { return ContainerTable(kbmMemTable1); }
   TemplateTable Template() { return TemplateTable(kbmTemplate); }
   DtypesTable Dtypes() { return DtypesTable(kbmDtypes); }

@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <utility>
 
 #include "common/errors.h"
+#include "common/local_time.h"
 #include "common/number_format.h"
 #include "text/win1250.h"
 
@@ -31,13 +31,6 @@ std::string Quoted(std::string_view win1250) { return "'" + Win1250ToUtf8(win125
 [[noreturn]] void ThrowFieldError(const char* kind, std::string_view text, const FieldDef& field) {
   throw ConversionError(Quoted(text) + " is not a valid " + kind + " value for field '" +
                         field.name + "'");
-}
-
-int CurrentYear() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900;
 }
 
 // Reads an unsigned decimal number at `pos`; false when there is no digit.
@@ -116,9 +109,14 @@ bool ScanDate(std::string_view s, std::size_t& pos, const ConversionSettings& cs
     }
   }
   if (year_digits <= 2) {
-    const int base = CurrentYear() - cs.two_digit_year_century_window;
-    year += base / 100 * 100;
-    if (cs.two_digit_year_century_window > 0 && year < base) year += 100;
+    // A two-digit year lies in the hundred years that end `window` years after this one.
+    const std::int64_t window = cs.two_digit_year_century_window;
+    if (window < 0 || window > kMaxCenturyWindow) return false;
+    const std::int64_t base = CurrentYear() - window;
+    std::int64_t full = year + base / 100 * 100;
+    if (window > 0 && full < base) full += 100;
+    if (full < 1 || full > 9999) return false;
+    year = static_cast<int>(full);
   }
   SkipBlanks(s, pos);
   return EncodeDate(year, month, day, days);

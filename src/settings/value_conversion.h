@@ -16,6 +16,9 @@ struct NumberFormat;
 
 // The separators, date and time formats and currency settings that govern converting values.
 // The default values are those of the C locale.
+// The largest two-digit-year century window.
+inline constexpr int kMaxCenturyWindow = 99;
+
 struct ConversionSettings {
   int currency_decimals = 2;
   int currency_format = 0;
@@ -31,6 +34,7 @@ struct ConversionSettings {
   std::string time_am_string = "AM";
   std::string time_pm_string = "PM";
   char time_separator = ':';
+  // 0..kMaxCenturyWindow; a packet with any other value is refused.
   int two_digit_year_century_window = 50;
 
   bool operator==(const ConversionSettings&) const = default;

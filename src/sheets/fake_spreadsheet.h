@@ -88,6 +88,7 @@ class FakeSpreadsheet : public Spreadsheet {
 // Hands out FakeSpreadsheet instances for registered paths.
 class FakeSpreadsheetApplication : public SpreadsheetApplication {
  public:
+  // No workbook registered.
   FakeSpreadsheetApplication();
   ~FakeSpreadsheetApplication() override;
 

@@ -36,6 +36,7 @@ bool DisplayAvailable();
 
 class LibreOffice : public SpreadsheetApplication {
  public:
+  // Starts nothing yet: the office starts with Start or the first workbook opened.
   explicit LibreOffice(OfficeOptions options);
   // Shuts the office down (Shutdown()).
   ~LibreOffice() override;
@@ -54,6 +55,7 @@ class LibreOffice : public SpreadsheetApplication {
   // does not end in time), and removes the private profile. Safe to call more than once.
   void Shutdown();
 
+  // Whether the office process runs now.
   bool Running() const;
   // The office's process id while it runs, -1 otherwise (for diagnostics).
   int ProcessId() const;

@@ -1,9 +1,11 @@
 #include "sheets/lo_workbook.h"
 
 #include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -34,16 +36,16 @@
 #include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
-#include <com/sun/star/awt/XTopWindow.hpp>
-
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <thread>
 
 #include "sheets/csv_grid.h"
+#include "sheets/excel_text.h"
 #include "sheets/office_connection.h"
 #include "sheets/office_profile.h"
 #include "sheets/palette.h"
@@ -177,28 +179,57 @@ Reference<css::table::XCell> LoWorkbook::Cell(int row, int column) {
 const SheetGrid& LoWorkbook::Grid() {
   SheetInfo& info = Sheet(active_);
   if (info.grid) return *info.grid;
-  fs::path file = connection_->ScratchFile(".csv");
+  if (!excel_view_) excel_view_ = std::make_unique<LoExcelView>(*connection_, document_);
+  auto grid = std::make_unique<SheetGrid>(ParseCsvGrid(ExportSheet(info)));
+  int columns = 0;
+  for (int r = 1; r <= grid->RowCount(); ++r) columns = std::max(columns, grid->ColumnCount(r));
+  LoExcelView::SheetFormats formats =
+      excel_view_->ReadFormats(info.sheet, info.name, grid->RowCount(), columns);
+  if (LoExcelView::HasForeignFormats(formats)) {
+    std::string csv;
+    try {
+      excel_view_->Swap(formats);
+      csv = ExportSheet(info);
+    } catch (...) {
+      excel_view_->Undo(formats);
+      throw;
+    }
+    excel_view_->Undo(formats);
+    grid = std::make_unique<SheetGrid>(ParseCsvGrid(csv));
+  }
+  excel_view_->MendGeneralNumbers(formats, *grid);
+  UseExcelErrorNames(*grid);
+  info.grid = std::move(grid);
+  return *info.grid;
+}
+
+std::string LoWorkbook::ExportSheet(const SheetInfo& info) {
+  // A folder of its own: the office names the file of one sheet "<name>-<sheet name>.csv",
+  // writing some characters of the sheet's name its own way.
+  fs::path folder = connection_->ScratchFile("");
+  fs::create_directories(folder);
   connection_->Call("čitanje sheeta " + info.name, [&] {
     css::uno::Sequence<css::beans::PropertyValue> props = Props({
         {"FilterName", css::uno::Any(rtl::OUString("Text - txt - csv (StarCalc)"))},
         {"FilterOptions", css::uno::Any(OUStr(CsvFilterOptions(active_)))},
         {"Overwrite", css::uno::Any(true)}});
     Reference<css::frame::XStorable> storable(document_, UNO_QUERY_THROW);
-    storable->storeToURL(OUStr(FileUrl(file)), props);
+    storable->storeToURL(OUStr(FileUrl(folder / "sheet.csv")), props);
   });
-  // The office names the file of one exported sheet "<name>-<sheet name>.csv".
-  fs::path written = file.parent_path() /
-                     (file.stem().string() + "-" + info.name + file.extension().string());
-  std::ifstream in(written, std::ios::binary);
-  if (!in) {
+  std::string csv;
+  bool found = false;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    if (!in) continue;
+    csv.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    found = true;
+  }
+  fs::remove_all(folder, ec);
+  if (!found) {
     throw SpreadsheetError("LibreOffice nije predao sadržaj sheeta '" + info.name + "'");
   }
-  std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  std::error_code ec;
-  fs::remove(written, ec);
-  info.grid = std::make_unique<SheetGrid>(ParseCsvGrid(csv));
-  return *info.grid;
+  return csv;
 }
 
 std::string LoWorkbook::CellTextDirect(int row, int column) {
@@ -213,7 +244,7 @@ std::string LoWorkbook::CellTextDirect(int row, int column) {
 
 std::string LoWorkbook::CellText(int row, int column) {
   CheckCell(row, column, "Čitanje ćelije");
-  if (Sheet(active_).changed.count({row, column})) return CellTextDirect(row, column);
+  // Colours and comments leave the displayed texts as they were.
   return Grid().Text(row, column);
 }
 
@@ -260,7 +291,6 @@ void LoWorkbook::ColorSelection(int color_index) {
     Reference<css::beans::XPropertySet> props(cell, UNO_QUERY_THROW);
     props->setPropertyValue("CellBackColor", css::uno::Any(static_cast<sal_Int32>(*rgb)));
   });
-  Sheet(active_).changed.insert({at.row, at.column});
 }
 
 std::optional<CellAddress> LoWorkbook::Find(const std::string& text) {
@@ -281,7 +311,6 @@ bool LoWorkbook::DeleteComment(int row, int column) {
     op->clearContents(css::sheet::CellFlags::ANNOTATION);
     return notes->getCount() < before;
   });
-  info.changed.insert({row, column});
   return had;
 }
 
@@ -297,7 +326,6 @@ void LoWorkbook::AddComment(int row, int column, const std::string& text) {
     address.Row = row - 1;
     supplier->getAnnotations()->insertNew(address, OUStr(text));
   });
-  info.changed.insert({row, column});
 }
 
 std::optional<std::string> LoWorkbook::Comment(int row, int column) {
@@ -369,6 +397,37 @@ std::string LoWorkbook::ViewActiveSheet() {
     Reference<css::sheet::XSpreadsheetView> view(model->getCurrentController(), UNO_QUERY_THROW);
     Reference<css::container::XNamed> named(view->getActiveSheet(), UNO_QUERY_THROW);
     return Utf8(named->getName());
+  });
+}
+
+void LoWorkbook::StoreAs(const fs::path& target, const std::string& filter,
+                         const std::string& password, int modify_hash) {
+  connection_->Call("spremanje " + target.string(), [&] {
+    css::uno::Sequence<css::beans::PropertyValue> props = Props({
+        {"FilterName", css::uno::Any(OUStr(filter))}, {"Overwrite", css::uno::Any(true)}});
+    if (!password.empty()) {
+      props.realloc(3);
+      if (filter == "Calc MS Excel 2007 XML") {  // the OOXML filter takes it this way only
+        css::uno::Sequence<css::beans::NamedValue> data(2);
+        data.getArray()[0].Name = "OOXPassword";
+        data.getArray()[0].Value <<= OUStr(password);
+        data.getArray()[1].Name = "CryptoType";
+        data.getArray()[1].Value <<= OUStr("Standard");
+        props.getArray()[2].Name = "EncryptionData";
+        props.getArray()[2].Value <<= data;
+      } else {
+        props.getArray()[2].Name = "Password";
+        props.getArray()[2].Value <<= OUStr(password);
+      }
+    }
+    if (modify_hash != 0) {
+      sal_Int32 n = props.getLength();
+      props.realloc(n + 1);
+      props.getArray()[n].Name = "ModifyPasswordInfo";
+      props.getArray()[n].Value <<= static_cast<sal_Int32>(modify_hash);
+    }
+    Reference<css::frame::XStorable> storable(document_, UNO_QUERY_THROW);
+    storable->storeToURL(OUStr(FileUrl(fs::absolute(target))), props);
   });
 }
 

@@ -1,6 +1,7 @@
 // A workbook open in LibreOffice (internal to the backend): the Spreadsheet of one document, with
 // its own active sheet and selection. Displayed texts are read a whole sheet at a time (one CSV
-// export "as shown") and cached; colours and comments are per-cell calls for the marked cells.
+// export "as shown", mended to what Excel shows by LoExcelView) and cached; colours and comments
+// are per-cell calls for the marked cells.
 #ifndef KALVO_SHEETS_LO_WORKBOOK_H_
 #define KALVO_SHEETS_LO_WORKBOOK_H_
 
@@ -11,12 +12,12 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "sheets/libre_office.h"
+#include "sheets/lo_excel_view.h"
 #include "sheets/sheet_grid.h"
 #include "sheets/spreadsheet.h"
 
@@ -58,6 +59,11 @@ class LoWorkbook : public Spreadsheet {
   // Whether the document's window is visible, and the sheet its view shows.
   bool WindowVisible();
   std::string ViewActiveSheet();
+  // Stores the document to `target` with the office's filter `filter` ("MS Excel 97",
+  // "Calc MS Excel 2007 XML", "calc8"), enciphered with `password` when it is not empty, with the
+  // password to modify whose legacy 16-bit hash is `modify_hash` when it is not 0 (.xls).
+  void StoreAs(const std::filesystem::path& target, const std::string& filter,
+               const std::string& password = "", int modify_hash = 0);
   // The cell the view's cursor is on, and whether the view's visible area shows it.
   CellAddress ViewCursor();
   // How many document windows the office has.
@@ -72,7 +78,6 @@ class LoWorkbook : public Spreadsheet {
     bool is_protected = false;
     ::com::sun::star::uno::Reference<::com::sun::star::sheet::XSpreadsheet> sheet;
     std::unique_ptr<SheetGrid> grid;  // displayed texts, read on first use
-    std::set<std::pair<int, int>> changed;  // cells changed by us: read one by one
   };
 
   SheetInfo& Sheet(int index);
@@ -85,7 +90,10 @@ class LoWorkbook : public Spreadsheet {
   void CheckSheet(SheetInfo& info);
   void CheckCell(int row, int column, const char* operation);
   void CheckWritable(const char* operation);
+  // The active sheet's texts as Excel shows them, read on first use.
   const SheetGrid& Grid();
+  // The office's CSV export "as shown" of one sheet.
+  std::string ExportSheet(const SheetInfo& info);
   ::com::sun::star::uno::Reference<::com::sun::star::table::XCell> Cell(int row, int column);
   std::string Where(int row, int column);
 
@@ -98,6 +106,7 @@ class LoWorkbook : public Spreadsheet {
   int active_ = 1;
   std::map<int, CellAddress> selection_;
   bool shown_ = false;
+  std::unique_ptr<LoExcelView> excel_view_;
 };
 
 }  // namespace kalvo

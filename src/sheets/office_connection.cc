@@ -12,15 +12,19 @@
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/i18n/LocaleData2.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/sheet/XCalculatable.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <langinfo.h>
+#include <locale.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -34,6 +38,7 @@
 
 #include "common/folders.h"
 #include "sheets/office_profile.h"
+#include "sheets/workbook_file.h"
 
 namespace kalvo {
 
@@ -66,6 +71,20 @@ css::uno::Sequence<css::beans::PropertyValue> Props(
 }
 
 namespace {
+
+// What the office's environment adds to ours. The office writes each exported sheet to a file
+// named after the sheet ("<name>-<sheet name>.csv"); without a UTF-8 character set (no locale at
+// all, as under cron or "env -i") it cannot name a file after a sheet such as "10. Opći podaci".
+// C.UTF-8 changes nothing else: the number format is set explicitly.
+std::vector<std::string> OfficeEnvironment() {
+  bool utf8 = false;
+  if (locale_t own = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+    utf8 = std::string(nl_langinfo_l(CODESET, own)) == "UTF-8";
+    freelocale(own);
+  }
+  if (utf8) return {};
+  return {"LC_ALL=C.UTF-8"};
+}
 
 // The office's exit code for "start me again".
 constexpr int kRestartRequested = 81;
@@ -192,7 +211,7 @@ LibreOffice::Connection::~Connection() { Shutdown(); }
 void LibreOffice::Connection::Launch(const fs::path& soffice,
                                      const std::vector<std::string>& args) {
   watchdog_.reset();
-  process_ = std::make_unique<OfficeProcess>(soffice, args, std::vector<std::string>{},
+  process_ = std::make_unique<OfficeProcess>(soffice, args, OfficeEnvironment(),
                                              folder_ / "soffice.log");
   pid_t pid = process_->pid();
   watchdog_ = std::make_unique<CallWatchdog>([pid] { ::kill(-pid, SIGKILL); });
@@ -283,7 +302,28 @@ Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& p
   if (fs::file_size(path, ec) == 0 && !ec) {
     throw SpreadsheetError("Datoteka je prazna, nije radna knjiga: " + path.string());
   }
+  if (NeedsOpenPassword(path)) {
+    throw SpreadsheetError("Radna knjiga je zaštićena lozinkom za otvaranje; spremite je bez "
+                           "lozinke pa pokrenite ponovo: " + path.string());
+  }
   fs::path absolute = fs::absolute(path, ec);
+  // A workbook we may not write (read-only file, another owner, read-only share) is opened from
+  // a private copy, as Excel opens it read-only: the marks go into the open document and the
+  // marked copies, never into the original.
+  // A password to modify would make the office open the workbook read-only and drop every mark
+  // silently: the private copy goes without it.
+  fs::path source = absolute;
+  const bool modify_password = HasPasswordToModify(absolute);
+  if (modify_password || ::access(absolute.c_str(), W_OK) != 0) {
+    fs::path folder = ScratchFile("");
+    fs::create_directories(folder, ec);
+    source = folder / absolute.filename();
+    if (!fs::copy_file(absolute, source, ec)) {
+      throw SpreadsheetError("Datoteka se ne može čitati: " + path.string());
+    }
+    fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write, ec);
+    if (modify_password) RemovePasswordToModify(source);
+  }
   css::uno::Sequence<css::beans::PropertyValue> props = Props({
       {"Hidden", css::uno::Any(true)},
       // Never run a workbook's macros, never update its links.
@@ -298,7 +338,7 @@ Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& p
       return loader->loadComponentFromURL(OUStr(FileUrl(absolute)), "_self", 0, props);
     }
     Reference<css::frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
-    return loader->loadComponentFromURL(OUStr(FileUrl(absolute)), "_blank", 0, props);
+    return loader->loadComponentFromURL(OUStr(FileUrl(source)), "_blank", 0, props);
   });
   if (!doc.is()) {
     throw SpreadsheetError("LibreOffice ne može otvoriti datoteku " + path.string());
@@ -320,7 +360,30 @@ Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& p
     Close(doc);
     throw SpreadsheetError("Datoteka nije ispravna radna knjiga: " + path.string());
   }
+  // A document the office still holds read-only (a protection we could not take off) would drop
+  // every mark without a word.
+  bool read_only = Call("otvaranje " + path.filename().string(), [&] {
+    Reference<css::frame::XStorable> storable(doc, UNO_QUERY);
+    return storable.is() && storable->isReadonly();
+  });
+  if (read_only) {
+    Close(doc);
+    throw SpreadsheetError("Radna knjiga se može otvoriti samo za čitanje (lozinka za izmjene?); "
+                           "spremite je bez te zaštite pa pokrenite ponovo: " + path.string());
+  }
   documents_.push_back(doc);
+  // Saved results that the workbook itself declares stale are computed again, as Excel does.
+  if (AsksFullRecalculation(path)) {
+    try {
+      Call("izračun " + path.filename().string(), [&] {
+        Reference<css::sheet::XCalculatable> calculatable(doc, UNO_QUERY_THROW);
+        calculatable->calculateAll();
+      });
+    } catch (...) {
+      Close(doc);
+      throw;
+    }
+  }
   return doc;
 }
 

@@ -72,6 +72,9 @@ class LibreOffice::Connection {
   std::filesystem::path ScratchFile(const std::string& extension);
 
   bool headless() const { return options_.headless; }
+  const NumberFormat& number_format() const { return options_.number_format; }
+  // The office's component context (for its services), valid while alive().
+  const uno::Reference<uno::XComponentContext>& remote() const { return remote_; }
   bool alive() const { return alive_; }
   int process_id() const { return process_ ? process_->pid() : -1; }
   double start_seconds() const { return start_seconds_; }

@@ -3,6 +3,7 @@
 //   kalvo-pack [--key KEY] build SRC_DIR OUT.xmb
 //   kalvo-pack [--key KEY] dump PACKAGE OUT_DIR
 //   kalvo-pack [--key KEY] show PACKAGE
+//   kalvo-pack --help | --version
 //
 // The key is that of the program (KALVO_PACKAGE_KEY, else PackageKey in kalvo.ini) unless
 // --key gives another.
@@ -15,6 +16,7 @@
 #include "common/config.h"
 #include "common/errors.h"
 #include "common/folders.h"
+#include "common/version.h"
 #include "tools/package_builder.h"
 #include "tools/package_reader.h"
 
@@ -30,6 +32,7 @@ constexpr char kUsage[] =
     "      zapiši sve retke spremnika i tablice kao CSV (izvorni oblik za build)\n"
     "  kalvo-pack [--key KLJUČ] show PAKET\n"
     "      ispiši retke spremnika i sve tablice\n"
+    "  kalvo-pack --help | --version\n"
     "Ključ je ključ programa (KALVO_PACKAGE_KEY ili PackageKey u kalvo.ini) ako --key ne\n"
     "zada drugi.\n";
 
@@ -50,6 +53,10 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     }
+    if (arg == "--version" || arg == "-V") {
+      std::cout << kalvo::VersionText("kalvo-pack");
+      return 0;
+    }
     if (arg == "--key") {
       if (i + 1 >= argc) return Usage("--key traži ključ");
       key = argv[++i];
@@ -66,7 +73,7 @@ int main(int argc, char** argv) {
   if (args.size() != wanted) return Usage("pogrešan broj argumenata za " + command);
 
   try {
-    std::string package_key = key ? *key : kalvo::PackageKey(kalvo::LoadConfig(kalvo::ProgramFolder()));
+    std::string package_key = key ? *key : kalvo::PackageKey(kalvo::LoadConfig(kalvo::ProgramLayout()));
     if (command == "build") {
       std::vector<std::string> notes;
       kalvo::BuildPackage(args[1], args[2], package_key, &notes);

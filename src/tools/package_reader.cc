@@ -1,7 +1,6 @@
 #include "tools/package_reader.h"
 
 #include "common/errors.h"
-#include "settings/cipher_file.h"
 #include "settings/package_loader.h"
 #include "text/text_file.h"
 #include "text/win1250.h"
@@ -12,18 +11,6 @@
 namespace kalvo {
 namespace fs = std::filesystem;
 namespace {
-
-// True when the bytes begin like a data packet: control characters, then "<?xml ".
-bool LooksLikePacket(std::string_view bytes) {
-  size_t i = 0;
-  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 14) ++i;
-  if (bytes.size() - i < 6) return false;
-  std::string head(bytes.substr(i, 6));
-  for (char& c : head) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return head == "<?xml ";
-}
 
 bool IsPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
@@ -55,33 +42,6 @@ std::string ColumnHeader(const FieldDef& field) {
 }
 
 }  // namespace
-
-void OpenPackage(const fs::path& package, std::string_view key, SettingsTables& tables) {
-  std::error_code ec;
-  if (!fs::exists(package, ec)) throw IoError("Paket ne postoji: " + package.string());
-  std::string plain = DecipherFileToMemory(key, package);
-  if (!LooksLikePacket(plain)) {
-    throw PacketError("Paket se ne može dešifrirati: pogrešan ključ ili oštećen paket (" +
-                      package.string() + ")");
-  }
-  try {
-    tables.XMLDataset1.LoadPacketFromStream(plain);
-    tables.kbmMemTable1.FieldIndex("filename");
-    tables.kbmMemTable1.FieldIndex("content");
-  } catch (const Error& e) {
-    throw PacketError("Oštećen paket (" + package.string() + "): " + e.what());
-  }
-  ContainerTable container = tables.Container();
-  for (const SettingsTableRow& row : SettingsTableRows()) {
-    if (!container.Locate(row.filename)) continue;
-    try {
-      LoadTableFromArchive(tables.*row.loader, container.content());
-    } catch (const Error& e) {
-      throw PacketError("Oštećena tablica " + std::string(row.filename) + " u paketu: " +
-                        e.what());
-    }
-  }
-}
 
 std::string TableCsv(MemTable& table) {
   std::string text;

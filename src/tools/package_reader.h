@@ -9,16 +9,10 @@
 #include <string_view>
 
 #include "settings/mem_table.h"
+#include "settings/package_store.h"
 #include "settings/settings_tables.h"
 
 namespace kalvo {
-
-// Deciphers the package and loads its container and every settings table it holds into
-// `tables`. Throws IoError for a missing or unreadable package, PacketError "... pogrešan ključ
-// ili oštećen paket ..." when the deciphered bytes are not a packet, and PacketError naming the
-// container or the table for a damaged one.
-void OpenPackage(const std::filesystem::path& package, std::string_view key,
-                 SettingsTables& tables);
 
 // A table as CSV text: the header ("name:datatype" or "name:datatype:size"), then the rows in
 // table order with their values as text, null as an empty field. Leaves the table on its first

@@ -20,6 +20,7 @@ struct DecimalNumber {
   std::string digits;
   std::int64_t exponent = 0;
 
+  // True for zero (no significant digit).
   bool IsZero() const { return digits.empty(); }
   // True when the number has no fractional part.
   bool IsWhole() const;

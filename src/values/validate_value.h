@@ -34,8 +34,8 @@ struct ValueResult {
 // Every fault of the cell text becomes one of the outcomes of ValueResult; only a fault of the
 // settings table itself (a missing column, a whole-number column that holds no whole number)
 // throws the table's error. Moves the table's current row.
-ValueResult ValidateValue(std::string_view cell_text, std::string_view type_name,
-                          MemTable& dtypes, const NumberFormat& format);
+[[nodiscard]] ValueResult ValidateValue(std::string_view cell_text, std::string_view type_name,
+                                        MemTable& dtypes, const NumberFormat& format);
 
 }  // namespace kalvo
 

@@ -10,16 +10,12 @@
 
 namespace kalvo {
 
-// Validates `report` (the report's bytes) against the schema in `schema_path` and returns the
-// number of errors, 0 for a valid report. For each error two lines are appended to
-// `error_lines`: "Line:" + a tab + the line number, then the reason text, trimmed. A report that
-// is not well-formed gives the parser's error(s); otherwise every schema error is listed, in
-// document order. When the schema cannot be loaded (missing file, not a schema, a companion file
-// missing), one line "Greška kod pokretanja validatora (1):" + type name + ":" + message is
-// appended and 1 is returned; when the document cannot be given to the parser at all, the same
-// with "(2)". Nothing is fetched from the network.
-int ValidateAgainstSchema(std::string_view report, const std::filesystem::path& schema_path,
-                          std::vector<std::string>& error_lines);
+// Validates `report` (its bytes as saved) against the schema in `schema_path`; returns the number
+// of errors (0: valid) and appends two lines per error ("Line:\t" + number, the reason) to
+// `error_lines`. A schema that cannot be loaded counts as one error. Details: docs/CONTRACTS.md.
+[[nodiscard]] int ValidateAgainstSchema(std::string_view report,
+                                        const std::filesystem::path& schema_path,
+                                        std::vector<std::string>& error_lines);
 
 }  // namespace kalvo
 

@@ -66,6 +66,32 @@ TEST(CliArgsTest, DefaultsAndChecksOfTheFileDialogs) {
   EXPECT_TRUE(a->nocolors && a->nocomments && a->sql);
 }
 
+TEST(CliArgsTest, CommandsBesideRun) {
+  const struct {
+    std::vector<std::string> args;
+    CliCommand command;
+    std::string target;
+    std::optional<std::string> settings;
+  } cases[] = {
+      {{"--help"}, CliCommand::kHelp, "", {}},
+      {{"run", "--type", "T", "--help"}, CliCommand::kHelp, "", {}},
+      {{"--version"}, CliCommand::kVersion, "", {}},
+      {{"demo"}, CliCommand::kDemo, "kalvo-demo", {}},
+      {{"demo", "/tmp/d"}, CliCommand::kDemo, "/tmp/d", {}},
+      {{"settings", "install", "novi.xmb"}, CliCommand::kSettingsInstall, "novi.xmb", {}},
+      {{"settings", "show"}, CliCommand::kSettingsShow, "", {}},
+      {{"settings", "show", "--settings", "p.xmb"}, CliCommand::kSettingsShow, "", "p.xmb"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto a = ParseCliArgs(c.args, &error);
+    ASSERT_TRUE(a) << c.args[0] << ": " << error;
+    EXPECT_EQ(a->command, c.command) << c.args[0];
+    EXPECT_EQ(a->target, c.target) << c.args[0];
+    EXPECT_EQ(a->settings, c.settings) << c.args[0];
+  }
+}
+
 TEST(CliArgsTest, UsageErrors) {
   struct Case {
     std::vector<std::string> change;  // appended to Base()
@@ -96,6 +122,11 @@ TEST(CliArgsTest, UsageErrors) {
   std::string error;
   EXPECT_FALSE(ParseCliArgs({}, &error));
   EXPECT_FALSE(ParseCliArgs({"make"}, &error));
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"demo", "a", "b"}, {"demo", "--fast"}, {"settings"},
+        {"settings", "install"}, {"settings", "show", "x"}, {"--version", "run"}}) {
+    EXPECT_FALSE(ParseCliArgs(bad, &error)) << bad[0];
+  }
   EXPECT_NE(CliUsage().find("kalvo-cli run --type T|G"), std::string::npos);
 }
 

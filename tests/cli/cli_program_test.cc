@@ -32,9 +32,14 @@ struct Result {
 };
 
 // Runs kalvo-cli with `args` (a shell-quoted tail), standard error to `err_file`, with the
-// configuration file `config` (KALVO_CONFIG) when given.
-Result RunCli(const std::string& args, const fs::path& err_file, const fs::path& config = {}) {
-  const std::string env = config.empty() ? "" : "KALVO_CONFIG='" + config.string() + "' ";
+// configuration file `config` (KALVO_CONFIG) when given, and with HOME `home` (and no
+// XDG_DATA_HOME or XDG_CONFIG_HOME) when given.
+Result RunCli(const std::string& args, const fs::path& err_file, const fs::path& config = {},
+              const fs::path& home = {}) {
+  std::string env = config.empty() ? "" : "KALVO_CONFIG='" + config.string() + "' ";
+  if (!home.empty()) {
+    env = "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME='" + home.string() + "' " + env;
+  }
   const std::string cmd = env + "'" + (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-cli").string() +
                           "' " + args + " 2>'" + err_file.string() + "'";
   Result r;
@@ -66,6 +71,20 @@ TEST(CliProgramTest, UsageErrorsExit64WithTheUsageText) {
   }
   Result r = RunCli("run --type T --fin a.xls --dod A.XLS --out o", err);
   EXPECT_NE(ReadFileBytes(err).find("Morate odabrati različite datoteke!"), std::string::npos);
+}
+
+// A number locale that is no known locale tag stops the program before anything is read.
+TEST(CliProgramTest, UnknownNumberLocaleStopsAtStart) {
+  const fs::path root = Root() / "locale";
+  fs::create_directories(root);
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=croatian\n");
+  Result r = RunCli("run --type T --fin a.xls --dod b.xls --out o", root / "run.err",
+                    root / "kalvo.ini");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  const std::string err = ReadFileBytes(root / "run.err");
+  EXPECT_NE(err.find("NumberLocale: \"croatian\""), std::string::npos) << err;
+  EXPECT_NE(err.find("NumberLocale=hr-HR"), std::string::npos) << err;
 }
 
 TEST(CliProgramTest, FaultyWorkbooksExit1WithTheRunLogAndMarkedCopies) {
@@ -158,6 +177,143 @@ TEST(CliProgramTest, InterruptEndsTheRunWithoutAReportAndWithoutAnOffice) {
   EXPECT_EQ(out.find("Izvještaj je ispravan!"), std::string::npos);
   EXPECT_FALSE(fs::exists(root / "out" / "T-PELORIN.xml"));
   EXPECT_FALSE(testing::OfficeRunningWith(std::getenv("KALVO_TEMP")));
+}
+
+// Whether a kalvo-cli run's own database file is left in the private temp folder.
+bool RunDatabaseLeft() {
+  for (const auto& entry : fs::directory_iterator(std::getenv("KALVO_TEMP"))) {
+    if (entry.path().filename().string().rfind("kalvo-run-", 0) == 0) return true;
+  }
+  return false;
+}
+
+// Runs of one user at the same time each work in a database of their own and all finish with
+// their own report (once all but one stopped at "Greška - brisanje stare baze.").
+TEST(CliProgramTest, ParallelRunsAllFinishCorrectly) {
+  const fs::path root = Root() / "parallel";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
+  constexpr int kRuns = 3;
+  std::vector<std::thread> threads;
+  std::vector<Result> results(kRuns);
+  for (int i = 0; i < kRuns; ++i) {
+    const fs::path out = root / ("run" + std::to_string(i));
+    fs::create_directories(out);
+    threads.emplace_back([&results, i, out, &root] {
+      results[i] = RunCli("run --type T --period 4 --year 2025 --institution 12345 --fin '" +
+                              testing::DemoWorkbook("PELORIN-FIN").string() + "' --dod '" +
+                              testing::DemoWorkbook("PELORIN-DOD").string() + "' --out '" +
+                              (out / "T-PELORIN.xml").string() + "' --settings '" +
+                              testing::DemoPackage().string() + "'",
+                          out / "run.err", root / "kalvo.ini");
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::string first_report;
+  for (int i = 0; i < kRuns; ++i) {
+    const fs::path out = root / ("run" + std::to_string(i));
+    EXPECT_EQ(results[i].status, 0) << results[i].out << ReadFileBytes(out / "run.err");
+    EXPECT_NE(results[i].out.find("Izvještaj je ispravan!"), std::string::npos) << i;
+    EXPECT_EQ(results[i].out.find("brisanje stare baze"), std::string::npos) << i;
+    ASSERT_TRUE(fs::exists(out / "T-PELORIN.xml")) << i;
+    const std::string report = ReadFileBytes(out / "T-PELORIN.xml");
+    if (i == 0) first_report = report;
+    EXPECT_EQ(report, first_report) << i;
+  }
+  EXPECT_FALSE(RunDatabaseLeft());
+}
+
+// A private temp folder without room ends the run with a clear message and exit status 2,
+// before the engine could fail inside its files (it once died with SIGBUS). The folder is a
+// tiny tmpfs in a mount namespace of the test's own.
+TEST(CliProgramTest, ATempFolderWithoutRoomEndsTheRunWithAClearMessage) {
+  const fs::path root = Root() / "full";
+  fs::remove_all(root);
+  fs::create_directories(root / "tmpfs");
+  fs::create_directories(root / "out");
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no mount namespace for a tmpfs here";
+  }
+  const std::string cli = (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-cli").string();
+  const std::string command =
+      "unshare -rm sh -c 'mount -t tmpfs -o size=8m tmpfs \"$0\" && mkdir -m 700 \"$0/t\" && "
+      "KALVO_TEMP=\"$0/t\" exec \"$@\"' '" + (root / "tmpfs").string() + "' '" + cli +
+      "' run --type T --period 4 --year 2025 --institution 12345 --fin '" +
+      testing::DemoWorkbook("PELORIN-FIN").string() + "' --dod '" +
+      testing::DemoWorkbook("PELORIN-DOD").string() + "' --out '" +
+      (root / "out" / "T-PELORIN.xml").string() + "' --settings '" +
+      testing::DemoPackage().string() + "' > '" + (root / "run.out").string() + "' 2> '" +
+      (root / "run.err").string() + "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2) << ReadFileBytes(root / "run.err");
+  const std::string out = ReadFileBytes(root / "run.out");
+  EXPECT_NE(out.find("Greška kod kreiranja privremene baze podataka!\n"
+                     "Nema dovoljno mjesta na disku za privremenu bazu podataka u mapi "),
+            std::string::npos)
+      << out << ReadFileBytes(root / "run.err");
+  EXPECT_NE(out.find("potrebno najmanje 32 MiB."), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(root / "out" / "T-PELORIN.xml"));
+}
+
+TEST(CliProgramTest, HelpAndVersionOnStandardOutput) {
+  const fs::path err = Root() / "help.err";
+  Result help = RunCli("--help", err);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("kalvo-cli run --type T|G"), std::string::npos);
+  EXPECT_NE(help.out.find("kalvo-cli demo [MAPA]"), std::string::npos);
+  Result version = RunCli("--version", err);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("kalvo-cli ", 0), 0u) << version.out;
+  EXPECT_EQ(ReadFileBytes(err), "");
+}
+
+// The settings commands with a home of their own: a broken package is refused and leaves no
+// user copy; the demo package is taken in, and from then on it is the package runs use.
+TEST(CliProgramTest, SettingsInstallAndShow) {
+  const fs::path root = Root() / "settings";
+  fs::remove_all(root);
+  fs::create_directories(root / "home");
+  WriteFileBytes(root / "broken.xmb", std::string(3000, 'q'));
+  const fs::path home = root / "home";
+  const fs::path user_copy = home / ".local" / "share" / "kalvo" / "kalvo.xmb";
+  auto run = [&](const std::string& args, const fs::path& err) {
+    return RunCli(args, err, {}, home);
+  };
+  Result shown = run("settings show", root / "show.err");
+  EXPECT_EQ(shown.status, 0) << ReadFileBytes(root / "show.err");
+  EXPECT_NE(shown.out.find("kalvo.xmb (paket programa)"), std::string::npos) << shown.out;
+
+  Result refused = run("settings install '" + (root / "broken.xmb").string() + "'", root / "bad.err");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(ReadFileBytes(root / "bad.err").find("kalvo-cli: "), std::string::npos);
+  EXPECT_FALSE(fs::exists(user_copy));
+
+  Result taken = run("settings install '" + testing::DemoPackage().string() + "'", root / "ok.err");
+  EXPECT_EQ(taken.status, 0) << ReadFileBytes(root / "ok.err");
+  EXPECT_EQ(ReadFileBytes(user_copy), ReadFileBytes(testing::DemoPackage()));
+  shown = run("settings show", root / "show.err");
+  EXPECT_NE(shown.out.find(user_copy.string() + " (korisnička kopija)\n  Predlošci radnih knjiga"),
+            std::string::npos)
+      << shown.out;
+}
+
+// The demo from the build folder: its three reports end as scripts/demo.sh expects.
+TEST(CliProgramTest, DemoRunsTheThreeDemoReports) {
+  const fs::path root = Root() / "demo";
+  fs::remove_all(root);
+  fs::create_directories(root / "home");
+  Result r = RunCli("demo '" + (root / "out").string() + "'", root / "demo.err", {}, root / "home");
+  EXPECT_EQ(r.status, 0) << ReadFileBytes(root / "demo.err");
+  for (const char* line : {"=== T-cisti: izlazni status 0 (očekivano 0)\n",
+                           "=== G-cisti: izlazni status 0 (očekivano 0)\n",
+                           "=== T-greske: izlazni status 1 (očekivano 1)\n"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  }
+  EXPECT_TRUE(fs::exists(root / "out" / "T-cisti" / "T-PELORIN.xml"));
+  EXPECT_TRUE(fs::exists(root / "out" / "G-cisti" / "G-PELORIN.xml"));
+  EXPECT_TRUE(fs::exists(root / "out" / "T-greske" / "oznaceno" / "PELORIN-FIN-greske.xls"));
 }
 
 }  // namespace

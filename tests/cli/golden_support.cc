@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "common/folders.h"
 #include "db/working_database.h"
 #include "text/text_file.h"
 
@@ -13,8 +14,8 @@ namespace fs = std::filesystem;
 
 fs::path DemoPackage() { return fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo.xmb"; }
 
-fs::path DemoWorkbook(const std::string& name) {
-  return fs::path(KALVO_BINARY_DIR) / "demo" / (name + ".xls");
+fs::path DemoWorkbook(const std::string& name, const std::string& ext) {
+  return fs::path(KALVO_BINARY_DIR) / "demo" / (name + "." + ext);
 }
 
 fs::path GoldenFolder(const std::string& test_case) {
@@ -46,6 +47,17 @@ std::string Mask(std::string text, const fs::path& root) {
     }
   };
   replace(WorkingDatabasePath().string(), "<DB>");
+  // A kalvo-cli run's own database: TempFolder()/kalvo-run-<process id>.fdb.
+  const std::string run_database = (TempFolder() / "kalvo-run-").string();
+  for (std::size_t p = text.find(run_database); p != std::string::npos;
+       p = text.find(run_database, p)) {
+    std::size_t end = text.find_first_not_of("0123456789", p + run_database.size());
+    if (end != std::string::npos && text.compare(end, 4, ".fdb") == 0) {
+      text.replace(p, end + 4 - p, "<DB>");
+    } else {
+      ++p;
+    }
+  }
   replace(root.string(), "<ROOT>");
   return std::regex_replace(text, std::regex(R"(logs/[0-9]{8}-[0-9]{6})"), "logs/<STAMP>");
 }

@@ -12,7 +12,8 @@
 namespace kalvo::testing {
 
 std::filesystem::path DemoPackage();        // build/bin/kalvo.xmb
-std::filesystem::path DemoWorkbook(const std::string& name);  // build/demo/<name>.xls
+// build/demo/<name>.<ext>: the demo workbooks as .xls, .xlsx and .ods.
+std::filesystem::path DemoWorkbook(const std::string& name, const std::string& ext = "xls");
 std::filesystem::path GoldenFolder(const std::string& test_case);  // tests/data/golden/<case>
 
 // The log as text, one line per log line; a piece in another colour than black is preceded by
@@ -21,7 +22,8 @@ std::string ColoredLog(const RunLog& log);
 // ColoredLog without the colour markers.
 std::string StripColors(const std::string& colored);
 
-// Replaces the run's variable parts: `root` -> "<ROOT>", the working database path -> "<DB>",
+// Replaces the run's variable parts: `root` -> "<ROOT>", the working database path (the shared
+// one or a kalvo-cli run's own) -> "<DB>",
 // the log folder's time stamp yyyymmdd-hhnnss -> "<STAMP>".
 std::string Mask(std::string text, const std::filesystem::path& root);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,10 @@ struct GoldenCase {
   RunEnd end;
   // Changes the request or the loaded settings before the run (optional).
   std::function<void(ReportRun&, RunRequest&, const fs::path& root)> arrange;
+  // The workbooks' format. The .xlsx and .ods runs compare with the .xls run's files: their
+  // logs name the files with ".xls".
+  const char* ext = "xls";
+  const char* golden = nullptr;  // the golden folder when it is not `name`'s
 };
 
 // Replaces the container with its rows except `filename`.
@@ -68,6 +73,17 @@ void AddBrokenCheck(SettingsTables& settings) {
   t.First();
 }
 
+// Gives both workbooks a password to modify and makes them read-only files.
+void MakeReadOnly(ReportRun&, RunRequest& r, const fs::path&) {
+  for (const fs::path& book : {r.fin_path, r.dod_path}) {
+    const std::string command = std::string(KALVO_PYTHON3) + " " + KALVO_SOURCE_DIR +
+                                "/tests/sheets/make_workbooks.py --modify-password '" +
+                                book.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    fs::permissions(book, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+}
+
 class GoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenTest, MatchesTheExpectedFiles) {
@@ -76,8 +92,24 @@ TEST_P(GoldenTest, MatchesTheExpectedFiles) {
   const fs::path root = fs::path(std::getenv("KALVO_TEMP")) / "golden" / c.name;
   fs::remove_all(root);
   fs::create_directories(root / "out");
-  fs::copy_file(DemoWorkbook(c.fin), root / (std::string(c.fin) + ".xls"));
-  fs::copy_file(DemoWorkbook(c.dod), root / (std::string(c.dod) + ".xls"));
+  const std::string ext = std::string(".") + c.ext;
+  const fs::path fin_path = root / (std::string(c.fin) + ext);
+  const fs::path dod_path = root / (std::string(c.dod) + ext);
+  fs::copy_file(DemoWorkbook(c.fin, c.ext), fin_path);
+  fs::copy_file(DemoWorkbook(c.dod, c.ext), dod_path);
+  // The logs name the workbooks; in the expected files with ".xls".
+  auto as_xls = [&](std::string text) {
+    if (ext == ".xls") return text;
+    for (const fs::path& p : {fin_path, dod_path}) {
+      fs::path xls = p;
+      xls.replace_extension(".xls");
+      for (size_t at = text.find(p.string()); at != std::string::npos;
+           at = text.find(p.string(), at + 1)) {
+        text.replace(at, p.string().size(), xls.string());
+      }
+    }
+    return text;
+  };
 
   testing::MarkRecord marks;
   testing::RecordingApplication app(testing::SharedOffice(), &marks);
@@ -87,8 +119,8 @@ TEST_P(GoldenTest, MatchesTheExpectedFiles) {
   request.report_type = c.type;
   request.period = 4;
   request.year = 2025;
-  request.fin_path = root / (std::string(c.fin) + ".xls");
-  request.dod_path = root / (std::string(c.dod) + ".xls");
+  request.fin_path = fin_path;
+  request.dod_path = dod_path;
   request.output_path = root / "out" / (std::string(c.type) + "-PELORIN.xml");
   request.institution_code = "12345";
   request.package_path = DemoPackage();
@@ -96,13 +128,15 @@ TEST_P(GoldenTest, MatchesTheExpectedFiles) {
   request.number_format = NumberFormatForLocale("hr-HR");
   request.spreadsheets = &app;
   if (c.arrange) c.arrange(run, request, root);
+  const std::string fin_bytes = ReadFileBytes(fin_path);
+  const std::string dod_bytes = ReadFileBytes(dod_path);
 
   RunOutcome outcome = run.RunReport(request);
-  const fs::path golden = testing::GoldenFolder(c.name);
+  const fs::path golden = testing::GoldenFolder(c.golden ? c.golden : c.name);
   const std::string log = testing::ColoredLog(run.log());
   EXPECT_EQ(outcome.end, c.end) << log;
 
-  testing::ExpectGolden(golden, "log.txt", testing::Mask(log, root));
+  testing::ExpectGolden(golden, "log.txt", testing::Mask(as_xls(log), root));
   if (fs::exists(request.output_path)) {
     testing::ExpectGolden(golden, "report.xml", ReadFileBytes(request.output_path));
   } else {
@@ -121,7 +155,7 @@ TEST_P(GoldenTest, MatchesTheExpectedFiles) {
     listing += f + "\n";
     if (f.size() > 4 && f.substr(f.size() - 4) == ".xsd") continue;  // as in the package
     testing::ExpectGolden(golden, "logs/" + f,
-                          testing::Mask(ReadFileBytes(outcome.log_folder / f), root));
+                          testing::Mask(as_xls(ReadFileBytes(outcome.log_folder / f)), root));
   }
   testing::ExpectGolden(golden, "log-folder.txt", listing);
 
@@ -157,6 +191,8 @@ TEST_P(GoldenTest, MatchesTheExpectedFiles) {
                          "\nunresolved " + std::to_string(outcome.counters.Unresolved) + "\n";
   testing::ExpectGolden(golden, "outcome.txt", counters);
   EXPECT_TRUE(view.enabled);
+  EXPECT_EQ(ReadFileBytes(fin_path), fin_bytes);  // the originals are never changed
+  EXPECT_EQ(ReadFileBytes(dod_path), dod_bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,7 +222,24 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ReportRun& run, RunRequest& r, const fs::path&) {
                      ASSERT_TRUE(run.LoadSettings(r.package_path, r.package_key));
                      AddBrokenCheck(run.settings());
-                   }}),
+                   }},
+        // The clean and faulty pairs as .xlsx and .ods: the same logs, reports and marks.
+        GoldenCase{"clean_T_xlsx", "T", "PELORIN-FIN", "PELORIN-DOD", RunEnd::kCorrect, nullptr,
+                   "xlsx", "clean_T"},
+        GoldenCase{"clean_G_xlsx", "G", "PELORIN-FIN", "PELORIN-DOD", RunEnd::kCorrect, nullptr,
+                   "xlsx", "clean_G"},
+        GoldenCase{"faulty_T_xlsx", "T", "PELORIN-FIN-greske", "PELORIN-DOD-greske",
+                   RunEnd::kIncorrect, nullptr, "xlsx", "faulty_T"},
+        GoldenCase{"clean_T_ods", "T", "PELORIN-FIN", "PELORIN-DOD", RunEnd::kCorrect, nullptr,
+                   "ods", "clean_T"},
+        GoldenCase{"clean_G_ods", "G", "PELORIN-FIN", "PELORIN-DOD", RunEnd::kCorrect, nullptr,
+                   "ods", "clean_G"},
+        GoldenCase{"faulty_T_ods", "T", "PELORIN-FIN-greske", "PELORIN-DOD-greske",
+                   RunEnd::kIncorrect, nullptr, "ods", "faulty_T"},
+        // Workbooks the user may only read: a password to modify, and read-only files. Every
+        // mark lands in the open documents all the same.
+        GoldenCase{"faulty_T_read_only", "T", "PELORIN-FIN-greske", "PELORIN-DOD-greske",
+                   RunEnd::kIncorrect, MakeReadOnly, "xlsx", "faulty_T"}),
     [](const ::testing::TestParamInfo<GoldenCase>& param) { return param.param.name; });
 
 }  // namespace

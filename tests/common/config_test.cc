@@ -35,5 +35,31 @@ TEST(Config, PackageKeyFromEnvironmentThenFileThenDefault) {
   unsetenv("KALVO_PACKAGE_KEY");
 }
 
+// --settings, then SettingsPackage, then the user's copy when there is one, then the shipped one.
+TEST(Config, SettingsPackageLookupOrder) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::temp_directory_path() / ("kalvo_pkg_" + std::to_string(getpid()));
+  fs::remove_all(base);
+  setenv("XDG_DATA_HOME", (base / "data").c_str(), 1);
+  EXPECT_EQ(UserPackagePath(), base / "data" / "kalvo" / "kalvo.xmb");
+  Config config;
+  const fs::path shipped = base / "share";
+  PackageChoice choice = FindSettingsPackage(std::nullopt, config, shipped);
+  EXPECT_EQ(choice.path, shipped / "kalvo.xmb");
+  EXPECT_EQ(choice.origin, "paket programa");
+
+  fs::create_directories(UserPackagePath().parent_path());
+  std::ofstream(UserPackagePath()) << "x";
+  choice = FindSettingsPackage(std::nullopt, config, shipped);
+  EXPECT_EQ(choice.path, UserPackagePath());
+  EXPECT_EQ(choice.origin, "korisnička kopija");
+
+  config.Set("SettingsPackage", "/srv/postavke.xmb");
+  EXPECT_EQ(FindSettingsPackage(std::nullopt, config, shipped).path, "/srv/postavke.xmb");
+  EXPECT_EQ(FindSettingsPackage(std::string("moj.xmb"), config, shipped).path, "moj.xmb");
+  unsetenv("XDG_DATA_HOME");
+  fs::remove_all(base);
+}
+
 }  // namespace
 }  // namespace kalvo

@@ -27,5 +27,37 @@ TEST(Folders, SymlinkIsRefused) {
   EXPECT_THROW(EnsurePrivateFolder(base / "link"), IoError);
 }
 
+// The same program finds its files installed under /usr, under another prefix, unpacked from
+// the package into any folder, and in the build folder.
+TEST(Folders, LayoutAroundTheProgram) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::temp_directory_path() / ("kalvo_lay_" + std::to_string(getpid()));
+  fs::remove_all(base);
+  for (const char* share : {"unpacked/usr/share/kalvo", "opt/kalvo/share/kalvo"}) {
+    fs::create_directories(base / share);
+  }
+  fs::create_directories(base / "build" / "bin");
+  const struct {
+    fs::path bin, data, demo, config;
+  } cases[] = {
+      {base / "unpacked/usr/bin", base / "unpacked/usr/share/kalvo",
+       base / "unpacked/usr/share/kalvo/demo", base / "unpacked/etc/kalvo/kalvo.ini"},
+      {base / "opt/kalvo/bin", base / "opt/kalvo/share/kalvo", base / "opt/kalvo/share/kalvo/demo",
+       base / "opt/kalvo/etc/kalvo/kalvo.ini"},
+      {base / "build/bin", base / "build/bin", base / "build/demo", base / "build/bin/kalvo.ini"},
+  };
+  for (const auto& c : cases) {
+    InstallLayout layout = LayoutFor(c.bin);
+    EXPECT_EQ(layout.program_folder, c.bin);
+    EXPECT_EQ(layout.data_folder, c.data) << c.bin;
+    EXPECT_EQ(layout.demo_folder, c.demo) << c.bin;
+    EXPECT_EQ(layout.system_config, c.config) << c.bin;
+  }
+  fs::remove_all(base);
+  if (fs::is_directory("/usr/share/kalvo")) {
+    EXPECT_EQ(LayoutFor("/usr/bin").system_config, "/etc/kalvo/kalvo.ini");
+  }
+}
+
 }  // namespace
 }  // namespace kalvo

@@ -129,6 +129,34 @@ TEST_F(CheckOperationsTest, AQueryThatRunsTooLongIsCancelledAndTheConnectionStay
   EXPECT_EQ(Scalar("select count(*) from vars"), "5");
 }
 
+TEST_F(CheckOperationsTest, ACancelAtTheEndOfACheckNeverFailsTheNextOne) {
+  // Checks that end right about when their limit passes: a cancel sent as one ends must not
+  // stay pending and fail the next, innocent check.
+  const std::string query =
+      "select case when count(*) > 0 then 1 end from rdb$fields a, rdb$fields b "
+      "where a.rdb$field_type = 7";
+  std::string message;
+  // The limits are set around the query's own time.
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(db_.RunScalarCheck(query, &message)) << message;
+  const auto typical = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - start) / 20;
+  int timed_out = 0;
+  int innocent_failures = 0;
+  for (int i = 0; i < 400; ++i) {
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(
+        typical * (0.6 + 0.1 * (i % 8)));
+    db_.set_check_timeout(std::max(limit, std::chrono::milliseconds(1)));
+    if (!db_.RunScalarCheck(query, &message)) ++timed_out;
+    db_.set_check_timeout(std::chrono::milliseconds(0));
+    if (!db_.RunScalarCheck(query, &message)) {
+      ++innocent_failures;
+      ADD_FAILURE() << i << ": " << message;
+    }
+  }
+  EXPECT_EQ(innocent_failures, 0) << timed_out << " of 400 timed out";
+}
+
 TEST_F(CheckOperationsTest, TextWithColonsIsNeverTakenForParameters) {
   std::string message;
   EXPECT_TRUE(db_.RunScalarCheck("select case when ':x' = ':' || 'x' then 1 end "
@@ -206,8 +234,8 @@ TEST_F(CheckOperationsTest, QueryGivesColumnsAndTextRowsWithBoundParameters) {
   EXPECT_EQ(Scalar("select list(trim(var_id)) from vars where var_id starting with 'AOP'"),
             "AOP001,AOP002,AOP002");
 
-  EXPECT_THROW(db_.Query("select * from vars where var_id = ?"), DatabaseError);
-  EXPECT_THROW(db_.Query("select * from nema"), DatabaseError);
+  EXPECT_THROW(static_cast<void>(db_.Query("select * from vars where var_id = ?")), DatabaseError);
+  EXPECT_THROW(static_cast<void>(db_.Query("select * from nema")), DatabaseError);
 }
 
 TEST_F(CheckOperationsTest, SelectPositionsFindsTheListedPositions) {

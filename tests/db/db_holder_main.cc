@@ -4,11 +4,13 @@
 #include <iostream>
 #include <string>
 
+#include "db/engine_environment.h"
 #include "db/working_database.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   try {
+    kalvo::PrepareDatabaseEngine();
     kalvo::WorkingDatabase db;
     db.Connect(argv[1]);
     if (argc > 2) {

@@ -118,14 +118,14 @@ TEST_F(InsertBatchTest, TextsThatDoNotFitAreStoredCutAndReported) {
 TEST_F(InsertBatchTest, TransactionRulesAndAClosedConnection) {
   inserts_->Begin();
   EXPECT_THROW(inserts_->Begin(), DatabaseError);
-  inserts_->InsertVar({"A", "1", "", "", -1, -1});
+  EXPECT_TRUE(inserts_->InsertVar({"A", "1", "", "", -1, -1}));
   inserts_->Rollback();
   EXPECT_THROW(inserts_->Commit(), DatabaseError);
   EXPECT_EQ(Scalar("select count(*) from vars"), "0");
 
   // A batch left open when it goes is rolled back.
   inserts_->Begin();
-  inserts_->InsertVar({"A", "1", "", "", -1, -1});
+  EXPECT_TRUE(inserts_->InsertVar({"A", "1", "", "", -1, -1}));
   inserts_ = db_.PrepareInserts();
   EXPECT_EQ(Scalar("select count(*) from vars"), "0");
 
@@ -133,7 +133,7 @@ TEST_F(InsertBatchTest, TransactionRulesAndAClosedConnection) {
   inserts_->Begin();
   db_.Disconnect();
   EXPECT_FALSE(inserts_->in_transaction());
-  EXPECT_THROW(inserts_->InsertVar({"A", "1", "", "", -1, -1}), DatabaseError);
+  EXPECT_THROW(static_cast<void>(inserts_->InsertVar({"A", "1", "", "", -1, -1})), DatabaseError);
   EXPECT_THROW(inserts_->InsertAllVar({}), DatabaseError);
   EXPECT_THROW(inserts_->Begin(), DatabaseError);
   inserts_->Rollback();  // harmless

@@ -9,6 +9,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include "common/config.h"
 #include "common/folders.h"
@@ -209,8 +212,77 @@ TEST(WorkingDatabaseCreation, ConnectErrorsAndDisconnectedOperations) {
   EXPECT_EQ(message.rfind("Non query failed:DatabaseError : ", 0), 0u) << message;
   EXPECT_FALSE(db.RunScalarCheck("select 1 from rdb$database", &message));
   EXPECT_EQ(message.rfind("Query failed:DatabaseError : ", 0), 0u) << message;
-  EXPECT_THROW(db.Query("select 1 from rdb$database"), DatabaseError);
-  EXPECT_THROW(db.PrepareInserts(), DatabaseError);
+  EXPECT_THROW(static_cast<void>(db.Query("select 1 from rdb$database")), DatabaseError);
+  EXPECT_THROW(static_cast<void>(db.PrepareInserts()), DatabaseError);
+}
+
+// New databases are copies of a prepared empty one; a prepared database someone changed (a check
+// can attach it through an external data source) is never copied, so no run reaches a later one.
+TEST(WorkingDatabaseCreation, AChangedPreparedDatabaseIsNeverCopied) {
+  WorkingDatabase db;
+  std::string message;
+  ASSERT_TRUE(db.CreateWorkingDatabase(FreshTestFolder() / "first.fdb", &message)) << message;
+  std::filesystem::path prepared;
+  for (const auto& entry : std::filesystem::directory_iterator(TempFolder())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("kalvo-empty-", 0) == 0 && entry.path().extension() == ".fdb") {
+      prepared = entry.path();
+    }
+  }
+  ASSERT_FALSE(prepared.empty());
+  db.Connect(prepared);
+  ASSERT_TRUE(db.ExecNonQuery("create or alter procedure GET_VAL (VAR_ID char(100)) returns "
+                              "(VAR_NUM numeric(18,4)) as begin VAR_NUM = 42; suspend; end",
+                              &message))
+      << message;
+  ASSERT_TRUE(db.ExecNonQuery("insert into vars (var_id, var_num) values ('X', 1)", &message));
+  db.Disconnect();
+
+  const std::filesystem::path next = FreshTestFolder() / "next.fdb";
+  ASSERT_TRUE(db.CreateWorkingDatabase(next, &message)) << message;
+  db.Connect(next);
+  EXPECT_EQ(db.Query("select var_num from get_val('X')").rows[0][0], std::nullopt);
+  EXPECT_EQ(db.Query("select count(*) from vars").rows[0][0], "0");
+  db.Disconnect();
+  EXPECT_TRUE(std::filesystem::exists(prepared));  // made again from the schema
+}
+
+// Runs kalvo_db_fill on a tmpfs of `megabytes` MiB mounted in a mount namespace of its own at a
+// folder of the private temp folder; its output, or nullopt when no namespace can be made here.
+std::optional<std::string> FillTinyDisk(int megabytes) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0) return std::nullopt;
+  const std::filesystem::path mount = FreshTestFolder() / "disk";
+  std::filesystem::create_directories(mount);
+  const std::filesystem::path out = mount.parent_path() / "fill.out";
+  const std::string helper = (std::filesystem::path(KALVO_BINARY_DIR) / "bin" / "kalvo_db_fill");
+  const std::string command = "unshare -rm sh -c 'mount -t tmpfs -o size=" +
+                              std::to_string(megabytes) +
+                              "m tmpfs \"$0\" && exec \"$1\" \"$0\"' \"" + mount.string() +
+                              "\" \"" + helper + "\" > \"" + out.string() + "\" 2>&1";
+  std::system(command.c_str());
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text;
+}
+
+// A disk without room: too little at the start refuses the database with a Croatian message; a
+// disk that fills up during the run gives the engine's error with a Croatian sentence before it.
+TEST(WorkingDatabaseDisk, AFullDiskGivesAClearMessage) {
+  std::optional<std::string> small = FillTinyDisk(16);
+  if (!small) GTEST_SKIP() << "no mount namespace for a tmpfs here";
+  EXPECT_EQ(small->rfind("refused Nema dovoljno mjesta na disku za privremenu bazu podataka u "
+                         "mapi ",
+                         0),
+            0u)
+      << *small;
+  EXPECT_NE(small->find(": slobodno 16 MiB, potrebno najmanje 32 MiB."), std::string::npos)
+      << *small;
+
+  std::optional<std::string> filled = FillTinyDisk(40);
+  ASSERT_TRUE(filled);
+  EXPECT_EQ(filled->rfind("error Nema dovoljno mjesta na disku za privremenu bazu podataka. ", 0),
+            0u)
+      << *filled;
 }
 
 TEST(WorkingDatabaseSettings, PasswordsComeFromTheConfiguration) {

@@ -45,6 +45,10 @@ class FakeBackend : public WindowBackend {
     view->EnableControls(true);
     return loaded;
   }
+  void ForgetSettings() override {
+    loaded = false;
+    ++forgets;
+  }
   std::vector<DebugCheck> Checks() override { return checks; }
   bool DatabaseConnected() const override { return connected; }
   void OpenDatabase(const std::filesystem::path& path) override {
@@ -52,7 +56,7 @@ class FakeBackend : public WindowBackend {
     opened = path;
     connected = true;
   }
-  void CloseDatabase() override {
+  void CloseDatabase() noexcept override {
     connected = false;
     ++closes;
   }
@@ -71,6 +75,7 @@ class FakeBackend : public WindowBackend {
   bool loaded = false;
   bool load_succeeds = true;
   int loads = 0;
+  int forgets = 0;
   std::vector<DebugCheck> checks;
   bool connected = false;
   bool open_succeeds = true;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -286,6 +287,48 @@ TEST(StartUp, QtOwnTextsAreCroatian) {
   EXPECT_NE(buttons.button(QDialogButtonBox::Cancel)->text(), "Cancel");
   EXPECT_NE(buttons.button(QDialogButtonBox::Yes)->text(), "&Yes");
   EXPECT_EQ(QLocale().language(), QLocale::Croatian);
+}
+
+// "Postavke" takes a new settings package in only once it is checked: a broken file leaves the
+// working package alone; a sound one becomes the user's copy, its versions are shown, and the
+// window forgets the settings it had loaded.
+TEST(StartUp, SettingsDialogTakesInOnlyASoundPackage) {
+  const std::filesystem::path demo_package =
+      std::filesystem::path(KALVO_BINARY_DIR) / "bin" / "kalvo.xmb";
+  if (!std::filesystem::exists(demo_package)) GTEST_SKIP() << "no demo package built";
+  const std::filesystem::path data_home = ScratchFolder("data-home");
+  setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+  const std::filesystem::path user_copy = data_home / "kalvo" / "kalvo.xmb";
+  WriteFileBytes(ScratchFolder("broken") / "broken.xmb", std::string(5000, 'z'));
+
+  WindowFixture f;
+  f.backend->loaded = true;
+  f.dialogs.answers = {QString::fromStdString((testing::ScratchRoot() / "broken" / "broken.xmb").string()),
+                       QString::fromStdString(demo_package.string())};
+  QString refused, taken, shown;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    auto* install = modal->findChild<QPushButton*>("install_package_button");
+    auto* message = modal->findChild<QLabel*>("package_message");
+    install->click();
+    refused = message->text();
+    EXPECT_FALSE(std::filesystem::exists(user_copy));
+    install->click();
+    taken = message->text();
+    shown = modal->findChild<QLabel*>("package_label")->text();
+    QMetaObject::invokeMethod(modal, "reject");
+  });
+  f.window->SettingsClick();
+  unsetenv("XDG_DATA_HOME");
+
+  EXPECT_TRUE(refused.startsWith("Paket nije preuzet, dosadašnji ostaje: ")) << refused.toStdString();
+  EXPECT_EQ(taken.toStdString(), "Novi paket postavki je preuzet.");
+  EXPECT_EQ(ReadFileBytes(user_copy), ReadFileBytes(demo_package));
+  EXPECT_TRUE(shown.contains("korisnička kopija")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("Provjere (check_ver): ")) << shown.toStdString();
+  EXPECT_EQ(f.backend->forgets, 1);
+  EXPECT_FALSE(f.backend->loaded);
 }
 
 }  // namespace

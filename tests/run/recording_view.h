@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/errors.h"
 #include "run/run_view.h"
 
 namespace kalvo {
@@ -24,6 +25,7 @@ class RecordingView : public RunView {
   int shown = 0;
   Spreadsheet* shown_fin = nullptr;
   Spreadsheet* shown_dod = nullptr;
+  bool fail_showing = false;  // ShowSpreadsheets throws, as a workbook that cannot be shown does
 
   void ClearLog() override { calls.push_back("clear"); }
   void AddLogLine(std::string_view text, LogColor color) override {
@@ -53,6 +55,7 @@ class RecordingView : public RunView {
     paths[2] = c;
   }
   void ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) override {
+    if (fail_showing) throw SpreadsheetError("radna knjiga se ne može prikazati");
     ++shown;
     shown_fin = fin;
     shown_dod = dod;

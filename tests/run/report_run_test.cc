@@ -3,6 +3,8 @@
 #include "run/report_run.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -430,9 +432,35 @@ TEST_F(ReportRunTest, LineCheckRowsOutsideTheSheetOrBeyondTheLimitMarkNothing) {
   EXPECT_EQ(count, 1000u);
 }
 
+// A failed scalar check naming a line-item position (template row 0, no cell of its own) lists
+// it like any other, but neither selects, colours nor comments a cell for it; its ordinary
+// positions are marked as usual and the run goes on.
+TEST_F(ReportRunTest, AScalarCheckNamingALineItemPositionMarksOnlyCellsOfTheirOwn) {
+  FillTable(run_->settings().kbmChecks,
+            {"gt", "check_type", "sql_text", "var_list", "formula", "descr"},
+            {{"", "", "select 0 from rdb$database",
+              "IzlozenostPoOsnoviFinancijskogLeasingaEUR,Iznos", "F + Iznos", "K-S zbroj"},
+             {"", "", "select 0 from rdb$database", "Broj", "Broj", "K-T sljedeća"}});
+  RunOutcome o = run_->RunReport(Request("T"));
+  ASSERT_EQ(o.end, RunEnd::kIncorrect) << ::testing::PrintToString(Log());
+  EXPECT_EQ(o.counters.CheckErrors, 2);
+  EXPECT_EQ(o.counters.SystemErrors, 0);
+  EXPECT_TRUE(HasLine("K-S zbroj"));
+  EXPECT_TRUE(HasLine("\tIzlozenostPoOsnoviFinancijskogLeasingaEUR [DOD] [12. VI] Financijski "
+                      "leasing "))
+      << ::testing::PrintToString(Log());
+  EXPECT_EQ(fin_->ColorAt(2, 2, 2), kErrorColorIndex);  // Iznos, its own cell
+  EXPECT_EQ(fin_->ColorAt(2, 3, 2), kErrorColorIndex);  // Broj: the next check ran too
+  for (int row = 1; row <= 5; ++row) {
+    EXPECT_FALSE(dod_->ColorAt(2, row, 3).has_value()) << row;
+    EXPECT_FALSE(dod_->CommentAt(2, row, 3).has_value()) << row;
+  }
+  EXPECT_TRUE(fin_->CommentAt(2, 2, 2).has_value());
+}
+
 TEST_F(ReportRunTest, OutputFolderMessagesNameTheFolderAndTheFile) {
   fs::create_directories(root_ / "out" / "R.xml$");
-  run_->RunReport(Request("T"));
+  EXPECT_EQ(run_->RunReport(Request("T")).end, RunEnd::kStopped);
   EXPECT_EQ(Log(), (std::vector<std::string>{
                        "Greška kod kreiranja datoteke:" + (root_ / "out" / "R.xml").string(),
                        "Provjerite prava pristupa s administratorom!"}));
@@ -499,6 +527,32 @@ TEST_F(ReportRunTest, MissingSheetIsCountedAndTheNextPositionStillReadsItsOwnShe
   EXPECT_EQ(view_.report_lines[1], "Nema\t[FIN] [bilanca] Pogrešan sheet\t ");
 }
 
+// FIN and DOD picked the wrong way round: one warning before the walk, then the walk as always
+// (a message for every position whose sheet is missing).
+TEST_F(ReportRunTest, SwappedWorkbooksAreNamedOnceBeforeTheWalk) {
+  const std::string warning =
+      "UPOZORENJE: Radne knjige [FIN] i [DOD] nemaju ni jedan od sheetova koje postavke za nju "
+      "očekuju; jesu li datoteke FIN i DOD možda zamijenjene?";
+  RunOutcome clean = run_->RunReport(Request("T"));
+  ASSERT_EQ(clean.counters.PositionErrors, 0);
+  EXPECT_FALSE(HasLine(warning));
+
+  RunRequest swapped = Request("T");
+  std::swap(swapped.fin_path, swapped.dod_path);
+  RunOutcome o = run_->RunReport(swapped);
+  const std::vector<std::string> log = Log();
+  auto warned = std::find(log.begin(), log.end(), warning);
+  ASSERT_NE(warned, log.end());
+  EXPECT_EQ(std::count(log.begin(), log.end(), warning), 1);
+  EXPECT_EQ(ColorOf("UPOZORENJE:"), kLogDarkRed);
+  auto first_missing = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("Sheet nije pronađen:") != std::string::npos;
+  });
+  ASSERT_NE(first_missing, log.end());
+  EXPECT_LT(warned, first_missing);
+  EXPECT_GT(o.counters.PositionErrors, 0);
+}
+
 TEST_F(ReportRunTest, SchemaNameWithAFolderPartIsRefused) {
   FillTable(run_->settings().kbmMeta, {"xls_ver", "t_xsd", "g_xsd", "T_LISTE", "check_ver"},
             {{"1", "../mini.xsd", "mini.xsd", "mini-liste.xsd", "2"}});
@@ -528,6 +582,72 @@ TEST_F(ReportRunTest, SchemaErrorsAreListedWithTheirLines) {
   EXPECT_EQ(*(it + 5), "Grešaka:1");
   EXPECT_TRUE(HasLine("Ukupan broj grešaka:1"));
   EXPECT_FALSE(HasLine("Podaci koje treba provjeriti su u Excelu označeni crvenom bojom!"));
+}
+
+// A line-item block filled to its end: its first and last rows are read, the row after it is not
+// (VI: 50 rows from header row + 2, used when columns 3..6 hold something; KR: 100 rows from
+// header row + 4, used when column 2 holds something).
+TEST_F(ReportRunTest, LineItemBlocksReadTheirFirstAndLastRowButNotTheNext) {
+  struct BlockCase {
+    const char* name;
+    int sheet;
+    int first_row;
+    int rows;
+    int name_column;
+    std::function<std::string(const std::string&, const std::string&)> copy;
+  };
+  const BlockCase cases[] = {
+      {"VI", 2, 3, 50, 1,
+       [](const std::string& n, const std::string& a) {
+         return "<VI><O>" + n + "</O><F>" + a + "</F></VI>";
+       }},
+      {"KR", 3, 5, 100, 2,
+       [](const std::string& n, const std::string& a) {
+         return "<KR><N>" + n + "</N><I>" + a + "</I></KR>";
+       }},
+  };
+  struct RowCase {
+    const char* amount;
+    bool read;
+  };
+  auto rows_of = [](const BlockCase& b) {
+    const int last = b.first_row + b.rows - 1;
+    return std::vector<std::pair<int, RowCase>>{{b.first_row, {"11", true}},
+                                                {last, {"22", true}},
+                                                {last + 1, {"33", false}}};
+  };
+  for (const BlockCase& b : cases) {
+    for (const auto& [row, r] : rows_of(b)) {
+      dod_->SetText(b.sheet, row, b.name_column, "R" + std::to_string(row));
+      dod_->SetText(b.sheet, row, 3, std::string(r.amount) + ",00");
+    }
+  }
+  RunOutcome o = run_->RunReport(Request("T"));
+  ASSERT_NE(o.end, RunEnd::kFailed) << ::testing::PrintToString(Log());
+  const std::string report = ReadFileBytes(root_ / "out" / "R.xml");
+  for (const BlockCase& b : cases) {
+    for (const auto& [row, r] : rows_of(b)) {
+      SCOPED_TRACE(std::string(b.name) + " row " + std::to_string(row));
+      const std::string name = "R" + std::to_string(row);
+      EXPECT_EQ(report.find(b.copy(name, r.amount)) != std::string::npos, r.read) << report;
+      EXPECT_EQ(report.find(name + "<") != std::string::npos, r.read);
+    }
+  }
+}
+
+// A view that fails while the failure is being reported neither escapes the run nor cuts its
+// clean-up short: the run still ends as failed, with the controls back and the error reported.
+TEST_F(ReportRunTest, FailingViewDuringAFailureStaysInsideTheRun) {
+  fin_->SetText(2, 2, 2, "-5");    // check K-1 fails and colours FIN's cell...
+  fin_->FailOn("ColorSelection");  // ...which fails after the report was saved
+  view_.fail_showing = true;
+  RunRequest r = Request("T");
+  RunOutcome o = run_->RunReport(r);
+  EXPECT_EQ(o.end, RunEnd::kFailed);
+  EXPECT_TRUE(view_.enabled);
+  ASSERT_EQ(view_.errors.size(), 1u);
+  EXPECT_NE(view_.errors[0].find("ColorSelection"), std::string::npos) << view_.errors[0];
+  EXPECT_FALSE(fs::exists(r.output_path));
 }
 
 }  // namespace

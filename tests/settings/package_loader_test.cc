@@ -231,7 +231,8 @@ TEST_F(PackageLoaderTest, DamagedTableEscapesAndLeavesNothingLoaded) {
   WritePackage(package, {{"template.mem", MakeZip({{kArchiveMember, TablePacket("a:string\r\nx\r\n")}})},
                          {"dtypes.mem", "not an archive"}});
 
-  EXPECT_THROW(LoadSettingsPackage(kTestKey, package, tables_, observer_), PacketError);
+  EXPECT_THROW(static_cast<void>(LoadSettingsPackage(kTestKey, package, tables_, observer_)),
+               PacketError);
   EXPECT_FALSE(tables_.loaded());
   EXPECT_EQ(tables_.kbmTemplate.FieldCount(), 0);
   EXPECT_THAT(observer_.events, ElementsAre("status:Postavke 1", "append:0:.",
@@ -292,6 +293,53 @@ TEST(ExtractArchiveTest, DamagedMemberDataFails) {
   // Flip a byte of the deflated data (after the 30-byte local header and the 8-byte name).
   archive[40] = static_cast<char>(archive[40] ^ 0x5A);
   EXPECT_THROW(ExtractArchive(archive), PacketError);
+}
+
+// A small archive whose member inflates past the limit: 257 MiB of zeros deflate to a few hundred
+// KiB. With `lying`, both of its headers claim the member is 100 bytes long.
+std::string InflatingArchive(bool lying) {
+  static const std::string archive =
+      MakeZip({{kArchiveMember, std::string(kMaxPacketBytes + (1 << 20), '\0')}});
+  if (!lying) return archive;
+  std::string patched = archive;
+  auto set_size = [&patched](std::size_t at) {
+    const unsigned char claimed[4] = {100, 0, 0, 0};
+    patched.replace(at, 4, reinterpret_cast<const char*>(claimed), 4);
+  };
+  set_size(22);                                            // local header: uncompressed size
+  set_size(patched.rfind(std::string("PK\x01\x02", 4)) + 24);  // central directory
+  return patched;
+}
+
+TEST(ExtractArchiveTest, AMemberThatInflatesPastTheLimitIsRefused) {
+  EXPECT_LT(InflatingArchive(false).size(), std::size_t{1} << 20);
+  for (bool lying : {false, true}) {
+    try {
+      ExtractArchive(InflatingArchive(lying));
+      ADD_FAILURE() << "no error, lying=" << lying;
+    } catch (const PacketError& e) {
+      EXPECT_STREQ(e.what(), kPackageTooLarge) << "lying=" << lying;
+    }
+  }
+}
+
+TEST_F(PackageLoaderTest, AnInflatingPackageIsRefusedAndLeavesNothingLoaded) {
+  fs::path package = testing::ScratchFolder(Name()) / "kalvo.xmb";
+  WritePackage(package, {{"template.mem", InflatingArchive(false)}});
+  EXPECT_LT(fs::file_size(package), std::uintmax_t{1} << 20);
+  try {
+    LoadSettingsPackage(kTestKey, package, tables_, observer_);
+    ADD_FAILURE() << "no error";
+  } catch (const PacketError& e) {
+    EXPECT_STREQ(e.what(), kPackageTooLarge);
+  }
+  EXPECT_FALSE(tables_.loaded());
+
+  // A package file larger than any container is refused before it is read.
+  fs::resize_file(package, kMaxPacketBytes + (1 << 20));
+  PackageLoadResult result = LoadSettingsPackage(kTestKey, package, tables_, observer_);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.message, kPackageTooLarge);
 }
 
 TEST(WipeFileTest, OverwritesWithTheFillerPattern) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "common/errors.h"
@@ -344,6 +345,62 @@ TEST(PacketLoaderTest, Version22SettingsApplyOnlyDuringTheLoad) {
   // Those two stay for later loads through this loader.
   EXPECT_EQ(LoadError(loader, TwoColumnPacket("<row><field name=\"code\" value=\"c\"/></row>")),
             "Field name: code does not exist in the dataset");
+}
+
+TEST(PacketLoaderTest, TheCenturyWindowTakesOnlyTwoDigitYears) {
+  const std::string settings =
+      "<settings currencydecimals=\"2\" currencyformat=\"0\" currencystring=\"kn\" "
+      "dateseparator=\".\" decimalseparator=\",\" listseparator=\";\" longtimeformat=\"hh:nn:ss\" "
+      "negcurrformat=\"1\" shortdateformat=\"dd.mm.yyyy\" shorttimeformat=\"hh:nn\" "
+      "thousandseparator=\".\" timeamstring=\"AM\" timepmstring=\"PM\" timeseparator=\":\" "
+      "twodigityearcenturywindow=\"WINDOW\"/>";
+  const std::string rows =
+      Metadata("<fielddef name=\"d\" datatype=\"date\"/>") +
+      "<recorddata><row><field name=\"d\" value=\"24.12.26\"/></row></recorddata>";
+  const struct {
+    const char* window;
+    const char* error;
+  } cases[] = {
+      {"0", ""},
+      {"99", ""},
+      {"-1", "Vrijednost twodigityearcenturywindow paketa mora biti od 0 do 99"},
+      {"100", "Vrijednost twodigityearcenturywindow paketa mora biti od 0 do 99"},
+      // Once an overflow of the year arithmetic.
+      {"-2147483648", "Vrijednost twodigityearcenturywindow paketa mora biti od 0 do 99"},
+      {"2147483647", "Vrijednost twodigityearcenturywindow paketa mora biti od 0 do 99"},
+  };
+  for (const auto& c : cases) {
+    std::string packet = settings;
+    packet.replace(packet.find("WINDOW"), 6, c.window);
+    EXPECT_EQ(LoadError(Packet(packet + rows, "2.2")), c.error) << c.window;
+  }
+  // The date conversion itself never leaves the years 1..9999, whatever settings it is given.
+  ConversionSettings wild;
+  wild.short_date_format = "dd.mm.yyyy";
+  wild.date_separator = '.';
+  for (int window : {std::numeric_limits<int>::min(), -1, 100, std::numeric_limits<int>::max()}) {
+    wild.two_digit_year_century_window = window;
+    FieldDef column{"d", FieldType::kDate};
+    EXPECT_THROW(ConvertPacketValue(column, "24.12.26", wild, true), ConversionError) << window;
+  }
+}
+
+TEST(PacketLoaderTest, PacketsPastTheSizeLimitsAreRefused) {
+  // Every cell takes memory even when empty: many columns times many rows is refused before the
+  // rows fill memory.
+  std::string columns;
+  constexpr int kColumns = 2000;
+  for (int i = 0; i < kColumns; ++i) {
+    columns += "<fielddef name=\"c" + std::to_string(i) + "\" datatype=\"integer\"/>";
+  }
+  std::string rows;
+  const std::int64_t row_count = kMaxPacketCells / kColumns;
+  for (std::int64_t r = 0; r < row_count; ++r) rows += "<row></row>";
+  const std::string fits = Packet(Metadata(columns) + "<recorddata>" + rows + "</recorddata>");
+  EXPECT_EQ(LoadError(fits), "");
+  const std::string too_many =
+      Packet(Metadata(columns) + "<recorddata>" + rows + "<row></row></recorddata>");
+  EXPECT_EQ(LoadError(too_many), kPackageTooLarge);
 }
 
 TEST(PacketLoaderTest, PacketProperties) {

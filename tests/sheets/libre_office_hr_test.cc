@@ -7,8 +7,8 @@
 #include <iterator>
 #include <thread>
 
-#include "checks/cell_marks.h"
 #include "common/errors.h"
+#include "marks/cell_marks.h"
 #include "sheets/lo_test_env.h"
 
 namespace kalvo {
@@ -91,10 +91,10 @@ TEST(LibreOfficeHr, SheetsHiddenAndProtected) {
   EXPECT_EQ((book->Selection()), (CellAddress{6, 3}));
 
   // ActivateSheet stops at the hidden sheet before the wanted one.
-  EXPECT_THROW(ActivateSheet(*book, "12. VI"), SpreadsheetError);
+  EXPECT_THROW(static_cast<void>(ActivateSheet(*book, "12. VI")), SpreadsheetError);
   EXPECT_TRUE(ActivateSheet(*book, "1. BIL"));
   EXPECT_EQ(book->ActiveSheet(), 1);
-  EXPECT_THROW(ActivateSheet(*book, "1. bil"), SpreadsheetError);  // case counts
+  EXPECT_THROW(static_cast<void>(ActivateSheet(*book, "1. bil")), SpreadsheetError);  // case counts
 }
 
 TEST(LibreOfficeHr, FindUsesTheDefaultSearch) {

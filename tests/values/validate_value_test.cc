@@ -294,14 +294,14 @@ TEST(ValidateValueTest, FaultsOfTheSettingsTableAreThrown) {
   dtypes.SetValue(0, std::string("Text"));
   dtypes.SetValue(1, std::string("char"));
   try {
-    ValidateValue("x", "Text", dtypes, kCroatian);
+    static_cast<void>(ValidateValue("x", "Text", dtypes, kCroatian));
     FAIL() << "no error";
   } catch (const PacketError& e) {
     EXPECT_STREQ(e.what(), "kbmDtypes: Field 'extra' not found");
   }
   dtypes.AddField({"extra", FieldType::kString, 20});
   dtypes.SetValue(2, std::string("x4"));
-  EXPECT_THROW(ValidateValue("x", "Text", dtypes, kCroatian), ConversionError);
+  EXPECT_THROW(static_cast<void>(ValidateValue("x", "Text", dtypes, kCroatian)), ConversionError);
 }
 
 }  // namespace

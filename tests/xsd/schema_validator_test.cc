@@ -69,7 +69,7 @@ TEST(SchemaValidatorTest, SchemaThatCannotBeLoadedIsAStartError) {
   }
   // No schema name at all says so, rather than naming an empty path.
   std::vector<std::string> lines;
-  ValidateAgainstSchema("<Izvjestaj/>", "", lines);
+  EXPECT_EQ(ValidateAgainstSchema("<Izvjestaj/>", "", lines), 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0],
             "Greška kod pokretanja validatora (1):IoError:Datoteka sheme nije zadana (postavke "

@@ -24,6 +24,14 @@ std::string CliUsage() {
          "            [--period 1-4] [--year GGGG] [--institution ŠIFRA] [--company NAZIV]\n"
          "            [--settings DATOTEKA] [--marked-copies MAPA]\n"
          "            [--nocolors] [--nocomments] [--sql]\n"
+         "      izvještaj iz dviju radnih knjiga\n"
+         "  kalvo-cli demo [MAPA]\n"
+         "      tri probna izvještaja na priloženim podacima (zadano ./kalvo-demo)\n"
+         "  kalvo-cli settings install DATOTEKA\n"
+         "      provjeri paket postavki i preuzmi ga kao korisnički paket\n"
+         "  kalvo-cli settings show [--settings DATOTEKA]\n"
+         "      koji paket postavki izvještaj koristi i koje verzije sadrži\n"
+         "  kalvo-cli --help | --version\n"
          "Izlazni status: 0 izvještaj ispravan, 1 izvještaj nije ispravan,\n"
          "                2 izvođenje prekinuto, 64 pogrešna upotreba.\n";
 }
@@ -46,9 +54,43 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::s
     *error = message;
     return std::nullopt;
   };
-  if (args.empty()) return fail("nedostaje naredba (run)");
-  if (args[0] != "run") return fail("nepoznata naredba: " + args[0]);
+  if (args.empty()) return fail("nedostaje naredba (run, demo ili settings)");
   CliArgs parsed;
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      parsed.command = CliCommand::kHelp;
+      return parsed;
+    }
+  }
+  if (args[0] == "--version" || args[0] == "-V") {
+    if (args.size() != 1) return fail("--version ne prima argumente");
+    parsed.command = CliCommand::kVersion;
+    return parsed;
+  }
+  if (args[0] == "demo") {
+    if (args.size() > 2) return fail("demo prima najviše jednu mapu");
+    if (args.size() == 2 && args[1].rfind("-", 0) == 0) return fail("nepoznata opcija: " + args[1]);
+    parsed.command = CliCommand::kDemo;
+    parsed.target = args.size() == 2 ? args[1] : kDefaultDemoFolder;
+    return parsed;
+  }
+  if (args[0] == "settings") {
+    if (args.size() == 3 && args[1] == "install") {
+      parsed.command = CliCommand::kSettingsInstall;
+      parsed.target = args[2];
+      return parsed;
+    }
+    if (args.size() >= 2 && args[1] == "show") {
+      parsed.command = CliCommand::kSettingsShow;
+      if (args.size() == 2) return parsed;
+      if (args.size() == 4 && args[2] == "--settings") {
+        parsed.settings = args[3];
+        return parsed;
+      }
+    }
+    return fail("upotreba: settings install DATOTEKA | settings show [--settings DATOTEKA]");
+  }
+  if (args[0] != "run") return fail("nepoznata naredba: " + args[0]);
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--nocolors") {

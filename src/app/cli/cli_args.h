@@ -16,7 +16,19 @@ inline constexpr int kExitIncorrect = 1;   // "Izvještaj nije ispravan!"
 inline constexpr int kExitStopped = 2;     // ended at a guarded point, or failed
 inline constexpr int kExitUsage = 64;      // a usage error
 
+// What kalvo-cli is asked to do.
+enum class CliCommand {
+  kRun,              // run one report
+  kDemo,             // the three demo reports into a folder
+  kSettingsInstall,  // take a settings package in as the user's copy
+  kSettingsShow,     // show which settings package a run uses and its versions
+  kHelp,             // --help: the usage text on standard output
+  kVersion,          // --version
+};
+
 struct CliArgs {
+  CliCommand command = CliCommand::kRun;
+  std::string target;           // demo: the output folder; settings install: the package file
   std::string report_type;      // "T" or "G"
   std::string fin;              // FIN workbook
   std::string dod;              // DOD workbook
@@ -25,7 +37,7 @@ struct CliArgs {
   std::optional<int> year;      // default: the current year
   std::optional<std::string> institution;  // default: InstitutionCode of the configuration
   std::optional<std::string> company;      // default: CompanyName of the configuration
-  std::optional<std::string> settings;     // default: kalvo.xmb beside the program
+  std::optional<std::string> settings;     // default: FindSettingsPackage's choice
   std::optional<std::string> marked_copies;  // folder for the marked copies of the workbooks
   bool nocolors = false;
   bool nocomments = false;
@@ -40,9 +52,15 @@ int ExitStatus(RunEnd end, bool copies_ok);
 // The usage text.
 std::string CliUsage();
 
-// Parses `args` (without the program name): "run" followed by the options. Checks what the
-// window's file dialogs check: two different workbooks (different names in any letter case, and
-// not one existing file under two names), and ".xml" appended to an output name without it. Returns the arguments, or std::nullopt with `error` set to a one-line message.
+// The folder `kalvo-cli demo` writes into when none is given.
+inline constexpr char kDefaultDemoFolder[] = "kalvo-demo";
+
+// Parses `args` (without the program name): "--help" (anywhere) or "--version" alone; "run"
+// followed by the options; "demo [FOLDER]"; "settings install FILE"; "settings show
+// [--settings FILE]". For "run" checks what the window's file dialogs check: two different
+// workbooks (different names in any letter case, and not one existing file under two names), and
+// ".xml" appended to an output name without it. Returns the arguments, or std::nullopt with
+// `error` set to a one-line message.
 std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::string* error);
 
 }  // namespace kalvo

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <string>
 
-#include "db/working_database.h"
+#include "run/run_config.h"
 
 namespace kalvo {
 
@@ -22,7 +22,7 @@ void OnInterrupt(int signal_number) {
     (void)!write(STDERR_FILENO, kNow, sizeof kNow - 1);
     _exit(128 + signal_number);
   }
-  WorkingDatabase::CancelAllChecks();
+  CancelRunChecks();
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ void MainWindow::StartUp() {
   pages_->setTabVisible(3, false);
   pages_->setCurrentIndex(0);
   debug_page_->SetDatabasePath(
-      QString::fromStdString((startup_.temp_folder / "kalvo.fdb").string()));
+      QString::fromStdString(WorkingDatabasePath(startup_.temp_folder).string()));
 
   // The program's icon, for this window and every dialog it opens (help, print preview).
   const QIcon icon(QString::fromStdString((startup_.program_folder / kIconFileName).string()));
@@ -105,7 +105,7 @@ void MainWindow::StartUp() {
   company_ = ReadCompanyConfig(startup_.config);
   year_box_->setValue(QDate::currentDate().year());
 
-  window_title_ = QString::fromLatin1(kDefaultWindowTitle);
+  window_title_ = DefaultWindowTitle();
   QString startup_error;
   try {
     window_title_ = ReadWindowTitle(startup_.current_folder);
@@ -283,9 +283,8 @@ RunRequest MainWindow::MakeRequest(const QString& report_type) const {
   request.company_name = company_.company_name.toStdString();
   request.institution_code = company_.institution_code.toStdString();
   request.options = options_;
-  std::string package = startup_.config.Get("SettingsPackage");
   request.package_path =
-      package.empty() ? startup_.program_folder / "kalvo.xmb" : std::filesystem::path(package);
+      FindSettingsPackage(std::nullopt, startup_.config, startup_.program_folder).path;
   request.package_key = PackageKey(startup_.config);
   request.number_format = NumberFormatFromConfig(startup_.config);
   request.check_timeout = CheckTimeoutFromConfig(startup_.config);
@@ -422,7 +421,13 @@ void MainWindow::CopyReportClick() {
 void MainWindow::HelpClick() { ShowHelp(this, startup_.program_folder / kHelpFileName); }
 
 void MainWindow::SettingsClick() {
-  std::optional<CompanyConfig> chosen = EditCompanyConfig(this, company_);
+  PackageSettings package = CurrentPackageSettings(startup_.config, startup_.program_folder);
+  package.choose_file = [this] {
+    return dialogs_.OpenFile(this, QStringLiteral("Odaberite paket postavki"), QString(),
+                             {QStringLiteral("Paket postavki (*.xmb)")});
+  };
+  package.package_changed = [this] { backend_->ForgetSettings(); };
+  std::optional<CompanyConfig> chosen = EditCompanyConfig(this, company_, std::move(package));
   if (!chosen) return;
   WriteCompanyConfig(startup_.user_config_path, *chosen);
   company_ = *chosen;

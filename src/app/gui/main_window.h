@@ -54,7 +54,7 @@ inline constexpr char kIconFileName[] = "kalvo-icon.svg";
 // What start-up is given from outside the window.
 struct WindowStartup {
   QStringList arguments;                   // the program's arguments, without its name
-  std::filesystem::path program_folder;    // print layout, help text, settings package
+  std::filesystem::path program_folder;    // data folder: print layout, help, shipped package
   std::filesystem::path current_folder;    // where "_version.txt" is looked for
   std::filesystem::path temp_folder;       // the private temporary folder
   Config config;                           // kalvo.ini beside the program and the user's

@@ -268,7 +268,7 @@ void MainWindow::BuildHeader(QWidget* header) {
   settings_button_ = new QToolButton(buttons_block_);
   settings_button_->setObjectName(QStringLiteral("settings_button"));
   settings_button_->setText(QStringLiteral("Postavke"));
-  settings_button_->setToolTip(QStringLiteral("Naziv tvrtke i šifra ustanove"));
+  settings_button_->setToolTip(QStringLiteral("Naziv tvrtke, šifra ustanove i paket postavki"));
   buttons->addWidget(settings_button_, 0, Qt::AlignBottom);
   buttons_block_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 

@@ -73,6 +73,8 @@ bool ReportBackend::LoadSettings(const RunRequest& request) {
   return run_->LoadSettings(request.package_path, request.package_key);
 }
 
+void ReportBackend::ForgetSettings() { run_->settings().Clear(); }
+
 std::vector<DebugCheck> ReportBackend::Checks() {
   std::vector<DebugCheck> checks;
   if (!SettingsLoaded()) return checks;
@@ -90,7 +92,7 @@ void ReportBackend::OpenDatabase(const std::filesystem::path& path) {
   run_->database().Connect(path);
 }
 
-void ReportBackend::CloseDatabase() { run_->database().Disconnect(); }
+void ReportBackend::CloseDatabase() noexcept { run_->database().Disconnect(); }
 
 DebugQueryResult ReportBackend::SelectPositions(bool all_vars, const std::string& var_list) {
   QueryResult result = run_->database().SelectPositions(

@@ -24,10 +24,11 @@ class ReportBackend : public WindowBackend {
   void ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) override;
   bool SettingsLoaded() const override;
   bool LoadSettings(const RunRequest& request) override;
+  void ForgetSettings() override;
   std::vector<DebugCheck> Checks() override;
   bool DatabaseConnected() const override;
   void OpenDatabase(const std::filesystem::path& path) override;
-  void CloseDatabase() override;
+  void CloseDatabase() noexcept override;
   DebugQueryResult SelectPositions(bool all_vars, const std::string& var_list) override;
 
   bool WorkbooksShown() const override { return shown_; }

@@ -3,22 +3,99 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "settings/package_store.h"
 
 namespace kalvo {
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), text.size()); }
+
+// The package in use and its versions, or why it cannot be read.
+QString DescribePackage(const PackageSettings& package) {
+  QString text = QStringLiteral("%1 (%2)\n")
+                     .arg(QString::fromStdString(package.current.string()), FromUtf8(package.origin));
+  try {
+    text += FromUtf8(DescribeVersions(CheckSettingsPackage(package.current, package.key)));
+  } catch (const std::exception& e) {
+    text += QStringLiteral("Paket se ne može pročitati: ") + QString::fromUtf8(e.what());
+  }
+  return text.trimmed();
+}
+
+// The package group: what is in use, and the button that takes a new package in.
+QGroupBox* PackageGroup(QDialog* dialog, PackageSettings* package) {
+  auto* group = new QGroupBox(QStringLiteral("Paket postavki"), dialog);
+  auto* layout = new QVBoxLayout(group);
+  auto* shown = new QLabel(DescribePackage(*package), group);
+  shown->setObjectName(QStringLiteral("package_label"));
+  shown->setTextFormat(Qt::PlainText);  // paths and messages are never markup
+  shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  shown->setWordWrap(true);
+  auto* message = new QLabel(group);
+  message->setObjectName(QStringLiteral("package_message"));
+  message->setTextFormat(Qt::PlainText);
+  message->setWordWrap(true);
+  auto* install = new QPushButton(QStringLiteral("Preuzmi novi paket..."), group);
+  install->setObjectName(QStringLiteral("install_package_button"));
+  layout->addWidget(shown);
+  layout->addWidget(install, 0, Qt::AlignLeft);
+  layout->addWidget(message);
+  QObject::connect(install, &QPushButton::clicked, dialog, [=] {
+    std::optional<QString> file = package->choose_file ? package->choose_file() : std::nullopt;
+    if (!file) return;
+    try {
+      InstallSettingsPackage(file->toStdString(), package->key, package->user_copy);
+      if (!package->setting_wins) {
+        package->current = package->user_copy;
+        package->origin = "korisnička kopija";
+      }
+      shown->setText(DescribePackage(*package));
+      message->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
+      message->setText(package->setting_wins
+                           ? QStringLiteral("Paket je preuzet, ali izvještaji i dalje koriste "
+                                            "paket iz postavke SettingsPackage.")
+                           : QStringLiteral("Novi paket postavki je preuzet."));
+      if (package->package_changed) package->package_changed();
+    } catch (const std::exception& e) {
+      message->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
+      message->setText(QStringLiteral("Paket nije preuzet, dosadašnji ostaje: ") +
+                       QString::fromUtf8(e.what()));
+    }
+  });
+  return group;
+}
+
+}  // namespace
 
 bool ValidInstitutionCode(const QString& code) {
   static const QRegularExpression kCode(QStringLiteral("^[0-9]{3,6}$"));
   return kCode.match(code).hasMatch();
 }
 
-std::optional<CompanyConfig> EditCompanyConfig(QWidget* parent, const CompanyConfig& current) {
+PackageSettings CurrentPackageSettings(const Config& config,
+                                       const std::filesystem::path& data_folder) {
+  PackageSettings package;
+  PackageChoice choice = FindSettingsPackage(std::nullopt, config, data_folder);
+  package.current = choice.path;
+  package.origin = choice.origin;
+  package.key = PackageKey(config);
+  package.user_copy = UserPackagePath();
+  package.setting_wins = !config.Get("SettingsPackage").empty();
+  return package;
+}
+
+std::optional<CompanyConfig> EditCompanyConfig(QWidget* parent, const CompanyConfig& current,
+                                               PackageSettings package) {
   QDialog dialog(parent);
-  dialog.setWindowTitle(QStringLiteral("Postavke tvrtke"));
+  dialog.setWindowTitle(QStringLiteral("Postavke"));
   auto* form = new QFormLayout(&dialog);
   auto* intro = new QLabel(
       QStringLiteral("Naziv tvrtke prikazuje se u naslovu prozora, a šifra ustanove upisuje se "
@@ -38,6 +115,7 @@ std::optional<CompanyConfig> EditCompanyConfig(QWidget* parent, const CompanyCon
   code_hint->setObjectName(QStringLiteral("institution_code_hint"));
   code_hint->setStyleSheet(QStringLiteral("color: #a00000"));
   form->addRow(QString(), code_hint);
+  form->addRow(PackageGroup(&dialog, &package));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Spremi"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Odustani"));
@@ -53,7 +131,7 @@ std::optional<CompanyConfig> EditCompanyConfig(QWidget* parent, const CompanyCon
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   update();
-  dialog.resize(420, dialog.sizeHint().height());
+  dialog.resize(520, dialog.sizeHint().height());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return CompanyConfig{company->text().trimmed(), code->text().trimmed()};
 }

@@ -1,8 +1,13 @@
-// The small dialog in which the user sets CompanyName and InstitutionCode.
+// The "Postavke" dialog: the company name and institution code, and the settings package (its
+// versions, and taking in a new one).
 #ifndef KALVO_APP_GUI_SETTINGS_DIALOG_H_
 #define KALVO_APP_GUI_SETTINGS_DIALOG_H_
 
+#include <QString>
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "app/gui/startup.h"
 
@@ -14,9 +19,30 @@ namespace kalvo {
 inline constexpr char kInstitutionCodeHint[] = "Šifra ustanove ima od 3 do 6 znamenki.";
 bool ValidInstitutionCode(const QString& code);
 
-// Shows the dialog with `current` filled in. The values entered (trimmed) when the user confirms
-// with both filled in; nothing when cancelled.
-std::optional<CompanyConfig> EditCompanyConfig(QWidget* parent, const CompanyConfig& current);
+// The settings package as the dialog shows it and where it takes a new one in.
+struct PackageSettings {
+  std::filesystem::path current;    // the package a run uses now
+  std::string origin;               // why (FindSettingsPackage)
+  std::string key;                  // the package key
+  std::filesystem::path user_copy;  // where a new package goes (UserPackagePath())
+  bool setting_wins = false;        // SettingsPackage is set: it stays the package runs use
+  // Asks for a package file; nothing when cancelled.
+  std::function<std::optional<QString>()> choose_file;
+  // Called once a new package has been taken in.
+  std::function<void()> package_changed;
+};
+
+// The package settings of the window's configuration; `data_folder` holds the shipped package.
+// choose_file and package_changed are left for the caller.
+PackageSettings CurrentPackageSettings(const Config& config,
+                                       const std::filesystem::path& data_folder);
+
+// Shows the dialog with `current` filled in. "Preuzmi novi paket..." asks for a package file, checks
+// it (deciphered and loaded in memory) and only then replaces the user's copy; the dialog shows
+// the versions of the package in use, or why a chosen one was refused. The company values entered
+// (trimmed) when the user confirms with a company name and a valid code; nothing when cancelled.
+std::optional<CompanyConfig> EditCompanyConfig(QWidget* parent, const CompanyConfig& current,
+                                               PackageSettings package);
 
 }  // namespace kalvo
 

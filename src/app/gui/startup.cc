@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "common/errors.h"
+#include "common/version.h"
 #include "text/text_file.h"
 #include "text/win1250.h"
 
@@ -34,8 +35,11 @@ std::string OneLine(const QString& value) {
 
 }  // namespace
 
+QString DefaultWindowTitle() { return QStringLiteral("Kalvo ") + QString::fromLatin1(kKalvoVersion); }
+
 QString ReadWindowTitle(const std::filesystem::path& folder) {
-  QString title = QString::fromLatin1(kDefaultWindowTitle);
+  const QString program_version = QString::fromLatin1(kKalvoVersion);
+  QString title = DefaultWindowTitle();
   std::filesystem::path file = folder / kVersionFileName;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return title;
@@ -45,7 +49,7 @@ QString ReadWindowTitle(const std::filesystem::path& folder) {
   }
   QString version = FromUtf8(Win1250ToUtf8(lines.front()));
   version.remove(QStringLiteral("tpl_"));
-  title.replace(QStringLiteral("5.00"), version);
+  title.replace(program_version, version);
   return title;
 }
 

@@ -11,12 +11,12 @@
 
 namespace kalvo {
 
-// The version text in the title when no "_version.txt" says otherwise.
-inline constexpr char kDefaultWindowTitle[] = "Kalvo 5.00";
+// "Kalvo " + the program's version (5.00): the title when no "_version.txt" says otherwise.
+QString DefaultWindowTitle();
 
-// WindowTitle: "Kalvo 5.00"; when `folder` holds "_version.txt", its first line (Windows-1250)
-// with every "tpl_" removed replaces every "5.00". Throws IoError when the file exists but cannot
-// be read or has no line.
+// WindowTitle: "Kalvo " + the program's version (5.00); when `folder` holds "_version.txt", its
+// first line (Windows-1250) with every "tpl_" removed replaces every occurrence of the version.
+// Throws IoError when the file exists but cannot be read or has no line.
 QString ReadWindowTitle(const std::filesystem::path& folder);
 
 // The window caption: title + " [" + company + "]".

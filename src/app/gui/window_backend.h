@@ -61,6 +61,9 @@ class WindowBackend {
   // controls. Returns whether the settings are loaded (a package that cannot be deciphered is
   // logged). Other errors propagate after the controls are enabled again.
   virtual bool LoadSettings(const RunRequest& request) = 0;
+  // Drops the loaded settings, so that the next run loads the package anew (a new package was
+  // taken in).
+  virtual void ForgetSettings() {}
   // The checks of the loaded settings in table order (empty when not loaded).
   virtual std::vector<DebugCheck> Checks() = 0;
 
@@ -68,8 +71,8 @@ class WindowBackend {
   virtual bool DatabaseConnected() const = 0;
   // Connects to the database file (disconnecting first). Throws DatabaseError.
   virtual void OpenDatabase(const std::filesystem::path& path) = 0;
-  // Disconnects; never throws.
-  virtual void CloseDatabase() = 0;
+  // Disconnects.
+  virtual void CloseDatabase() noexcept = 0;
   // The rows of VARS (`all_vars` false) or ALL_VARS whose VAR_ID is named in the check's position
   // list `var_list`, which is bound as a parameter, never pasted into the statement. Throws
   // DatabaseError.

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <exception>
 #include <filesystem>
+#include <string>
 
 #include "app/gui/main_window.h"
 #include "app/gui/quit_signals.h"
@@ -13,6 +14,8 @@
 #include "app/gui/window_dialogs.h"
 #include "common/config.h"
 #include "common/folders.h"
+#include "common/number_format.h"
+#include "run/run_config.h"
 
 namespace kalvo {
 namespace {
@@ -39,13 +42,22 @@ class KalvoApplication : public QApplication {
 int RunWindowProgram(int argc, char** argv, WindowDialogs* dialogs,
                      const std::function<void(MainWindow&)>& shown) {
   InstallQuitSignalHandlers();  // before the engine and the office start
+  // The engine's environment is set before anything starts a thread; a failure is shown once the
+  // application can show it, and the first run reports it again.
+  std::string engine_error;
+  try {
+    PrepareDatabaseEngine();
+  } catch (const std::exception& e) {
+    engine_error = e.what();
+  }
   KalvoApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kalvo"));
   InstallQtCroatian(app);
 
   WindowStartup startup;
   startup.arguments = QApplication::arguments().mid(1);
-  startup.program_folder = ProgramFolder();
+  const InstallLayout layout = ProgramLayout();
+  startup.program_folder = layout.data_folder;
   startup.current_folder = std::filesystem::current_path();
   try {
     startup.temp_folder = TempFolder();
@@ -53,7 +65,17 @@ int RunWindowProgram(int argc, char** argv, WindowDialogs* dialogs,
     // The window opens all the same; a run reports the same error when it needs the folder.
     QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(e.what()));
   }
-  startup.config = LoadConfig(startup.program_folder);
+  if (!engine_error.empty()) {
+    QMessageBox::critical(nullptr, QApplication::applicationName(),
+                          QString::fromStdString(engine_error));
+  }
+  startup.config = LoadConfig(layout);
+  try {
+    NumberFormatFromConfig(startup.config);  // a wrong number locale stops here, not in a run
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(e.what()));
+    return 2;
+  }
   startup.user_config_path = UserConfigPath();
   const Config config = startup.config;
 

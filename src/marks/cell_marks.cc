@@ -1,4 +1,4 @@
-#include "checks/cell_marks.h"
+#include "marks/cell_marks.h"
 
 #include "common/errors.h"
 #include "text/trim.h"
@@ -46,12 +46,6 @@ std::optional<BoxSize> CommentBoxSize(BoxSize fitted) {
   if (sized.height > 400) sized.height = 400;
   return sized;
 }
-
-namespace {
-
-// Blanks and control characters (bytes up to 0x20) removed from both ends.
-
-}  // namespace
 
 int WriteCellComments(const std::vector<TVarsValues>& marks, Spreadsheet& fin, Spreadsheet& dod,
                       const std::function<void(const std::string&)>& show_status) {

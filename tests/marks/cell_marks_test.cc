@@ -1,4 +1,4 @@
-#include "checks/cell_marks.h"
+#include "marks/cell_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST_F(CellMarksOnSheets, ActivateSheetSelectsFromTheFirst) {
   EXPECT_EQ(fin_.SelectedSheets(), (std::vector<int>{1, 2, 3}));
   // A hidden sheet on the way is an error of the spreadsheet, not a missing sheet.
   EXPECT_TRUE(ActivateSheet(dod_, "A"));
-  EXPECT_THROW(ActivateSheet(dod_, "12. VI"), SpreadsheetError);
+  EXPECT_THROW(static_cast<void>(ActivateSheet(dod_, "12. VI")), SpreadsheetError);
 }
 
 TEST_F(CellMarksOnSheets, WriteCellCommentsPerMark) {

@@ -1,7 +1,7 @@
 // The cell-mark list: the workbook cells that carry an error in a run, one note text per cell, and
 // the step that writes the notes as the cells' comments in the open workbooks.
-#ifndef KALVO_CHECKS_CELL_MARKS_H_
-#define KALVO_CHECKS_CELL_MARKS_H_
+#ifndef KALVO_MARKS_CELL_MARKS_H_
+#define KALVO_MARKS_CELL_MARKS_H_
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +43,7 @@ class CellMarks {
   // For the checks, which append their rule descriptions to the notes of existing marks.
   std::vector<TVarsValues>& mutable_marks() { return marks_; }
 
+  // Whether any cell is marked, and how many are.
   bool empty() const { return marks_.empty(); }
   size_t size() const { return marks_.size(); }
 
@@ -54,25 +55,19 @@ class CellMarks {
 // selected one after another from sheet 1 until one has that name, so every sheet before it is
 // selected too. Returns false when no sheet has the name. Errors of the spreadsheet (a hidden or
 // protected sheet on the way) are not caught: the SpreadsheetError propagates.
-bool ActivateSheet(Spreadsheet& instance, const std::string& name);
+[[nodiscard]] bool ActivateSheet(Spreadsheet& instance, const std::string& name);
 
 // The size a comment box gets after it has been fitted to its text (`fitted`, in points): a box
 // wider than 300 becomes 200 wide and (width x height) / 200 x 1.1 high, at most 400;
 // std::nullopt (keep the fitted size) for a box 300 wide or narrower.
 std::optional<BoxSize> CommentBoxSize(BoxSize fitted);
 
-// Writes the note of every mark as the comment of its cell. For each mark, with its index i from
-// 0: `show_status`("Komentar " + i) (for every mark); a mark with an empty note is skipped; the
-// instance is `fin` when ExcelFile is exactly "FIN" and `dod` otherwise; the mark's sheet is
-// activated (ActivateSheet; a sheet that is not found skips the mark); the cell's old comment is
-// deleted (errors ignored); then, as one guarded step whose first SpreadsheetError skips the rest
-// of the mark, a comment with the note trimmed of blanks and control characters at both ends is
-// added, fitted to its text and resized by CommentBoxSize. Errors while counting or selecting
-// sheets propagate. The caller runs this only when the CommentCells option is on and clears the
-// status afterwards. Returns the number of comments added.
+// Writes the note of every mark as the comment of its cell in `fin` ("FIN") or `dod`; a spreadsheet
+// error skips the rest of that mark only. Returns the number of comments added. Step by step:
+// docs/CONTRACTS.md.
 int WriteCellComments(const std::vector<TVarsValues>& marks, Spreadsheet& fin, Spreadsheet& dod,
                       const std::function<void(const std::string&)>& show_status);
 
 }  // namespace kalvo
 
-#endif  // KALVO_CHECKS_CELL_MARKS_H_
+#endif  // KALVO_MARKS_CELL_MARKS_H_

@@ -1,0 +1,281 @@
+#include "sheets/lo_excel_view.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/i18n/LocaleData2.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/util/NumberFormat.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XNumberFormatTypes.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "sheets/excel_text.h"
+#include "sheets/office_connection.h"
+#include "sheets/office_profile.h"
+
+namespace kalvo {
+
+namespace css = ::com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+// Format types whose texts carry decimal and thousands separators.
+constexpr sal_Int16 kNumericTypes = css::util::NumberFormat::NUMBER |
+                                    css::util::NumberFormat::CURRENCY |
+                                    css::util::NumberFormat::PERCENT |
+                                    css::util::NumberFormat::SCIENTIFIC |
+                                    css::util::NumberFormat::FRACTION;
+// Format types whose texts are no plain numbers (month names, times, words).
+constexpr sal_Int16 kOtherTypes =
+    css::util::NumberFormat::DATE | css::util::NumberFormat::TIME |
+    css::util::NumberFormat::TEXT | css::util::NumberFormat::LOGICAL |
+    css::util::NumberFormat::DURATION;
+
+css::lang::Locale LocaleOf(const std::string& tag) {
+  css::lang::Locale locale;
+  size_t dash = tag.find('-');
+  locale.Language = OUStr(tag.substr(0, dash));
+  if (dash != std::string::npos) locale.Country = OUStr(tag.substr(dash + 1));
+  return locale;
+}
+
+}  // namespace
+
+LoExcelView::LoExcelView(LibreOffice::Connection& connection,
+                         Reference<css::lang::XComponent> document)
+    : connection_(connection),
+      document_(std::move(document)),
+      number_format_(connection.number_format()) {}
+
+std::pair<char, char> LoExcelView::Separators(const css::lang::Locale& locale) {
+  const std::string tag = Utf8(locale.Language) + "-" + Utf8(locale.Country);
+  if (locale.Language.isEmpty() || tag == OfficeLocale(number_format_)) {
+    return {number_format_.decimal_separator, number_format_.thousands_separator};
+  }
+  auto it = separators_.find(tag);
+  if (it != separators_.end()) return it->second;
+  if (!locale_data_.is()) locale_data_ = css::i18n::LocaleData2::create(connection_.remote());
+  css::i18n::LocaleDataItem2 item = locale_data_->getLocaleItem2(locale);
+  std::string decimal = Utf8(item.decimalSeparator);
+  std::string thousands = Utf8(item.thousandSeparator);
+  std::pair<char, char> pair{decimal.size() == 1 ? decimal[0] : '\0',
+                             thousands.size() == 1 ? thousands[0] : '\0'};
+  separators_[tag] = pair;
+  return pair;
+}
+
+// Called inside a connection call; a few calls for a format not seen before, one more for each
+// locale not seen before.
+const LoExcelView::FormatInfo& LoExcelView::Classify(int key) {
+  auto it = formats_.find(key);
+  if (it != formats_.end()) return it->second;
+  if (!number_formats_.is()) {
+    Reference<css::util::XNumberFormatsSupplier> supplier(document_, UNO_QUERY_THROW);
+    number_formats_ = supplier->getNumberFormats();
+  }
+  Reference<css::beans::XPropertySet> format = number_formats_->getByKey(key);
+  rtl::OUString code;
+  css::lang::Locale locale;
+  sal_Int16 type = 0;
+  format->getPropertyValue("FormatString") >>= code;
+  format->getPropertyValue("Locale") >>= locale;
+  format->getPropertyValue("Type") >>= type;
+
+  FormatInfo info;
+  auto [decimal, thousands] = Separators(locale);
+  info.decimal_separator = decimal;
+  info.foreign = decimal != number_format_.decimal_separator ||
+                 thousands != number_format_.thousands_separator;
+  const std::string tag = Utf8(locale.Language) + "-" + Utf8(locale.Country);
+  auto standard = standard_keys_.find(tag);
+  if (standard == standard_keys_.end()) {
+    Reference<css::util::XNumberFormatTypes> types(number_formats_, UNO_QUERY_THROW);
+    standard = standard_keys_.emplace(tag, types->getStandardIndex(locale)).first;
+  }
+  if (standard->second == key) {
+    info.kind = Kind::kGeneral;
+  } else if ((type & kOtherTypes) == 0 && (type & kNumericTypes) != 0) {
+    info.kind = Kind::kNumber;
+    if (info.foreign) {
+      info.converted = number_formats_->addNewConverted(
+          code, locale, LocaleOf(OfficeLocale(number_format_)));
+    }
+  }
+  return formats_.emplace(key, info).first->second;
+}
+
+LoExcelView::SheetFormats LoExcelView::ReadFormats(
+    const Reference<css::sheet::XSpreadsheet>& sheet, const std::string& name, int rows,
+    int columns) {
+  SheetFormats out;
+  out.sheet = sheet;
+  out.name = name;
+  if (rows < 1 || columns < 1) return out;
+  connection_.Call("oblici brojeva na sheetu " + name, [&] {
+    // The used area only: the whole sheet's format ranges cost the office far more to find.
+    Reference<css::sheet::XUniqueCellFormatRangesSupplier> supplier(
+        sheet->getCellRangeByPosition(0, 0, columns - 1, rows - 1), UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> groups = supplier->getUniqueCellFormatRanges();
+    const sal_Int32 count = groups->getCount();
+    for (sal_Int32 i = 0; i < count; ++i) {
+      Reference<css::beans::XPropertySet> ranges(groups->getByIndex(i), UNO_QUERY_THROW);
+      sal_Int32 key = 0;
+      ranges->getPropertyValue("NumberFormat") >>= key;
+      const FormatInfo& info = Classify(key);
+      if (info.kind == Kind::kGeneral) {
+        out.general.push_back({ranges, key, info, {}});  // its cells are found when needed
+      } else if (info.kind == Kind::kNumber && info.converted >= 0) {
+        out.foreign.push_back({ranges, key, info, {}});
+      }
+    }
+  });
+  return out;
+}
+
+void LoExcelView::Swap(SheetFormats& formats) {
+  if (formats.foreign.empty()) return;
+  formats.swapped = true;  // Undo puts back whatever part of the swap was done
+  connection_.Call("oblici brojeva na sheetu " + formats.name, [&] {
+    Reference<css::util::XModifiable> modifiable(document_, UNO_QUERY);
+    formats.was_modified = modifiable.is() && modifiable->isModified();
+    for (auto& group : formats.foreign) {
+      group.ranges->setPropertyValue("NumberFormat",
+                                     css::uno::Any(sal_Int32(group.info.converted)));
+    }
+  });
+}
+
+void LoExcelView::Undo(SheetFormats& formats) {
+  if (!formats.swapped) return;
+  connection_.Call("oblici brojeva na sheetu " + formats.name, [&] {
+    for (auto& group : formats.foreign) {
+      group.ranges->setPropertyValue("NumberFormat", css::uno::Any(sal_Int32(group.key)));
+    }
+    Reference<css::util::XModifiable> modifiable(document_, UNO_QUERY);
+    if (modifiable.is() && !formats.was_modified) modifiable->setModified(false);
+  });
+  formats.swapped = false;
+}
+
+namespace {
+
+// Whether a text of `grid` may be a General number the office shows otherwise than Excel: more
+// than 11 digits, or E-notation.
+bool MayNeedMending(const SheetGrid& grid, char decimal_separator) {
+  for (const auto& row : grid.rows()) {
+    for (const auto& text : row) {
+      int digits = 0;
+      if (text.size() > 11 && IsGeneralNumberText(text, decimal_separator, &digits) &&
+          digits > 11) {
+        return true;
+      }
+      if (text.find_first_of("Ee") != std::string::npos &&
+          IsGeneralNumberText(text, decimal_separator)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace {
+
+// A General cell whose text the office may show otherwise than Excel.
+struct Candidate {
+  int row, column;  // from 1
+  char decimal_separator;
+  bool exponent;
+};
+
+// The cells of `groups` (General ranges with their addresses) whose text is a number with more
+// than 11 digits, in E-notation, or written with other separators than the number locale's.
+std::vector<Candidate> GeneralCandidates(
+    const std::vector<LoExcelView::SheetFormats::Group*>& groups, const SheetGrid& grid) {
+  std::vector<Candidate> out;
+  for (const auto* group : groups) {
+    const char separator = group->info.decimal_separator;
+    for (const auto& area : group->areas) {
+      const int last_row = std::min<int>(area.EndRow + 1, grid.RowCount());
+      for (int r = area.StartRow + 1; r <= last_row; ++r) {
+        const int last_column = std::min<int>(area.EndColumn + 1, grid.ColumnCount(r));
+        for (int c = area.StartColumn + 1; c <= last_column; ++c) {
+          const std::string& text = grid.Text(r, c);
+          int digits = 0;
+          if (text.empty() || !IsGeneralNumberText(text, separator, &digits)) continue;
+          const bool exponent = text.find_first_of("Ee") != std::string::npos;
+          if (!exponent && !group->info.foreign && digits <= 11) continue;
+          out.push_back({r, c, separator, exponent});
+        }
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void LoExcelView::MendGeneralNumbers(SheetFormats& formats, SheetGrid& grid) {
+  const bool own_may_need = MayNeedMending(grid, number_format_.decimal_separator);
+  std::vector<SheetFormats::Group*> groups;
+  for (auto& group : formats.general) {
+    if (group.info.foreign || own_may_need) groups.push_back(&group);
+  }
+  if (groups.empty()) return;
+  connection_.Call("oblici brojeva na sheetu " + formats.name, [&] {
+    for (auto* group : groups) {
+      Reference<css::sheet::XSheetCellRanges> list(group->ranges, UNO_QUERY_THROW);
+      const auto areas = list->getRangeAddresses();
+      group->areas.assign(areas.begin(), areas.end());
+    }
+  });
+  const std::vector<Candidate> candidates = GeneralCandidates(groups, grid);
+  if (candidates.empty()) return;
+  int top = INT_MAX, left = INT_MAX, bottom = 0, right = 0;
+  for (const auto& c : candidates) {
+    top = std::min(top, c.row);
+    left = std::min(left, c.column);
+    bottom = std::max(bottom, c.row);
+    right = std::max(right, c.column);
+  }
+  // The values of the candidates' bounding box, in one call.
+  css::uno::Sequence<css::uno::Sequence<css::uno::Any>> values =
+      connection_.Call("vrijednosti na sheetu " + formats.name, [&] {
+        Reference<css::sheet::XCellRangeData> data(
+            formats.sheet->getCellRangeByPosition(left - 1, top - 1, right - 1, bottom - 1),
+            UNO_QUERY_THROW);
+        return data->getDataArray();
+      });
+  const char ours = number_format_.decimal_separator;
+  for (const auto& c : candidates) {
+    double value = 0;
+    if (c.row - top >= values.getLength() ||
+        c.column - left >= values[c.row - top].getLength() ||
+        !(values[c.row - top][c.column - left] >>= value)) {
+      continue;  // a text that only looks like a number
+    }
+    std::string text = grid.Text(c.row, c.column);
+    if (c.exponent && std::trunc(value) != value) {
+      // A fraction the office writes in E-notation stays so, with our separator.
+      std::replace(text.begin(), text.end(), c.decimal_separator, ours);
+      grid.SetText(c.row, c.column, text);
+    } else if (std::optional<std::string> general = ExcelGeneralText(value, ours)) {
+      grid.SetText(c.row, c.column, *general);
+    }
+  }
+}
+
+}  // namespace kalvo

@@ -1,0 +1,2 @@
+// c: includes nothing of another folder
+#include <string>

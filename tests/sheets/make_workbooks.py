@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Writes the test workbooks of the Excel-view tests the way report generators write them.
+
+  make_workbooks.py CASES OUT_DIR
+  make_workbooks.py --modify-password XLSX   (gives an existing .xlsx a password to modify)
+
+CASES has one cell per line: "<value or =formula>\t<number format or empty for General>", written
+to column A of the sheet "Brojevi" from row 1. Files written to OUT_DIR:
+  xlsxwriter.xlsx       XlsxWriter: the cases, formulas with a saved result of 0 and
+                        fullCalcOnLoad; also a sheet "Bil%20anca" with A1 = 7
+  openpyxl.xlsx         openpyxl: A1 = 21, A2 = A1*2 with no saved result
+  saved_results.xlsx    A1 = 21, A2 = A1*2 with the saved result 5 and no recalculation flag
+  modify_password.xlsx  A1 = 1234.5 under #,##0.00, with a password to modify
+"""
+import re
+import sys
+import zipfile
+
+import openpyxl
+import xlsxwriter
+
+
+def read_cases(path):
+    cases = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line:
+                content, _, fmt = line.partition("\t")
+                cases.append((content, fmt))
+    return cases
+
+
+def write_xlsxwriter(path, cases):
+    book = xlsxwriter.Workbook(path)
+    sheet = book.add_worksheet("Brojevi")
+    formats = {}
+    for row, (content, fmt) in enumerate(cases):
+        cell_format = None
+        if fmt:
+            cell_format = formats.setdefault(fmt, book.add_format({"num_format": fmt}))
+        if content.startswith("="):
+            sheet.write_formula(row, 0, content, cell_format)  # saved result 0
+        else:
+            sheet.write_number(row, 0, float(content), cell_format)
+    book.add_worksheet("Bil%20anca").write_number(0, 0, 7)
+    book.close()
+
+
+def write_openpyxl(path):
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Brojevi"
+    sheet["A1"] = 21
+    sheet["A2"] = "=A1*2"
+    book.save(path)
+
+
+def rewrite_member(path, member, change):
+    with zipfile.ZipFile(path) as z:
+        items = [(info, z.read(info.filename)) for info in z.infolist()]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for info, data in items:
+            if info.filename == member:
+                data = change(data.decode("utf-8")).encode("utf-8")
+            z.writestr(info, data)
+
+
+def write_saved_results(path):
+    book = xlsxwriter.Workbook(path)
+    sheet = book.add_worksheet("Brojevi")
+    sheet.write_number(0, 0, 21)
+    sheet.write_formula(1, 0, "=A1*2", None, 5)
+    book.close()
+    rewrite_member(path, "xl/workbook.xml",
+                   lambda xml: re.sub(r'\s*fullCalcOnLoad="1"', "", xml))
+
+
+def add_modify_password(path):
+    def change(xml):
+        sharing = '<fileSharing userName="Kalvo" reservationPassword="CC3D"/>'
+        if re.search(r"<fileVersion[^>]*/>", xml):
+            return re.sub(r"(<fileVersion[^>]*/>)", lambda m: m.group(1) + sharing, xml, count=1)
+        return re.sub(r"(<workbook[^>]*>)", lambda m: m.group(1) + sharing, xml, count=1)
+    rewrite_member(path, "xl/workbook.xml", change)
+
+
+def write_modify_password(path):
+    book = xlsxwriter.Workbook(path)
+    sheet = book.add_worksheet("Brojevi")
+    sheet.write_number(0, 0, 1234.5, book.add_format({"num_format": "#,##0.00"}))
+    book.close()
+    add_modify_password(path)
+
+
+def main():
+    if sys.argv[1] == "--modify-password":
+        add_modify_password(sys.argv[2])
+        return
+    cases = read_cases(sys.argv[1])
+    out = sys.argv[2]
+    write_xlsxwriter(out + "/xlsxwriter.xlsx", cases)
+    write_openpyxl(out + "/openpyxl.xlsx")
+    write_saved_results(out + "/saved_results.xlsx")
+    write_modify_password(out + "/modify_password.xlsx")
+
+
+if __name__ == "__main__":
+    main()
