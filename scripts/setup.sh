@@ -6,8 +6,9 @@ set -euo pipefail
 PACKAGES=(
   # build, tests, benchmarks
   cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang
-  # window, printing, clipboard (and an X server for window tests)
-  qt6-base-dev xvfb xauth openbox x11-utils
+  # window, printing, clipboard, Qt's own Croatian texts, the SVG window icon (and an X server with a window manager
+  # for window tests)
+  qt6-base-dev qt6-translations-l10n libqt6svg6 xvfb xauth openbox x11-utils
   # working database (embedded engine) and isql for the benchmark
   firebird3.0-server-core firebird-dev libfbclient2 firebird3.0-utils
   # spreadsheet application and its C++ SDK

@@ -93,6 +93,8 @@ void RequestCancelAll() noexcept { g_cancel_all.store(true); }
 
 bool CancelAllRequested() { return g_cancel_all.load(); }
 
+void ClearCancelAll() { g_cancel_all.store(false); }
+
 void ClearPendingCancel(Firebird::IAttachment* attachment) {
   if (attachment == nullptr) return;
   // Disabling cancels drops a pending one; enabling them again leaves none set.

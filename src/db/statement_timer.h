@@ -17,6 +17,8 @@ namespace kalvo::fb {
 void RequestCancelAll() noexcept;
 // Whether RequestCancelAll has been called.
 bool CancelAllRequested();
+// Ends the cancel of everything for statements armed from now on (a new run after a stopped one).
+void ClearCancelAll();
 
 // Clears a cancel that is pending on `attachment` (one that reached the statement after its last
 // look at cancels), so that the attachment's next operation does not fail with it. Never throws.

@@ -232,6 +232,8 @@ DatabaseCredentials DatabaseCredentialsFromConfig(const Config& config) {
 
 void WorkingDatabase::CancelAllChecks() noexcept { fb::RequestCancelAll(); }
 
+void WorkingDatabase::ResumeChecks() { fb::ClearCancelAll(); }
+
 std::chrono::milliseconds CheckTimeoutFromConfig(const Config& config) {
   const std::string text = config.Get("CheckTimeoutSeconds");
   if (text.empty() || text.size() > 6 ||

@@ -112,6 +112,9 @@ class WorkingDatabase {
   // with "Query failed:DatabaseError : Upit je prekinut jer je izvođenje prekinuto." For ending
   // the program on a user's interrupt; async-signal-safe.
   static void CancelAllChecks() noexcept;
+  // Lets the checks of a later run run again after CancelAllChecks (a window whose run the user
+  // stopped). Call only while no check runs.
+  static void ResumeChecks();
   std::chrono::milliseconds check_timeout() const { return check_timeout_; }
 
   // A scalar check: true when the query's first row's first column reads exactly "1" (message

@@ -1,6 +1,7 @@
 #include "sheets/lo_workbook.h"
 
 #include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -21,21 +22,27 @@
 #include <com/sun/star/sheet/XSheetAnnotationsSupplier.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XViewPane.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/table/CellAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XSimpleText.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <thread>
 
 #include "sheets/csv_grid.h"
 #include "sheets/excel_text.h"
@@ -424,10 +431,29 @@ void LoWorkbook::StoreAs(const fs::path& target, const std::string& filter,
   });
 }
 
-void LoWorkbook::Show() {
-  if (connection_->headless() || !connection_->alive()) return;
-  SheetInfo& info = Sheet(active_);
-  CellAddress at = Selection();
+int LoWorkbook::OfficeWindowCount() { return connection_->WindowCount(); }
+
+CellAddress LoWorkbook::ViewCursor() {
+  return connection_->Call("prozor " + path_.filename().string(), [&] {
+    Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+    Reference<css::sheet::XCellRangeAddressable> range(
+        model->getCurrentSelection(), UNO_QUERY_THROW);
+    css::table::CellRangeAddress address = range->getRangeAddress();
+    return CellAddress{address.StartRow + 1, address.StartColumn + 1};
+  });
+}
+
+bool LoWorkbook::ViewShowsCell(int row, int column) {
+  return connection_->Call("prozor " + path_.filename().string(), [&] {
+    Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+    Reference<css::sheet::XViewPane> pane(model->getCurrentController(), UNO_QUERY_THROW);
+    css::table::CellRangeAddress visible = pane->getVisibleRange();
+    return visible.StartRow <= row - 1 && row - 1 <= visible.EndRow &&
+           visible.StartColumn <= column - 1 && column - 1 <= visible.EndColumn;
+  });
+}
+
+void LoWorkbook::PlaceView(SheetInfo& info, CellAddress at) {
   connection_->Call("prikaz " + path_.filename().string(), [&] {
     Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
     Reference<css::frame::XController> controller = model->getCurrentController();
@@ -438,8 +464,58 @@ void LoWorkbook::Show() {
     if (selection.is()) {
       selection->select(css::uno::Any(info.sheet->getCellByPosition(at.column - 1, at.row - 1)));
     }
-    Reference<css::frame::XFrame> frame = controller->getFrame();
-    if (frame.is()) frame->getContainerWindow()->setVisible(true);
+  });
+}
+
+bool LoWorkbook::ViewAt(const SheetInfo& info, CellAddress at) {
+  return ViewActiveSheet() == info.name && ViewCursor() == at && ViewShowsCell(at.row, at.column);
+}
+
+void LoWorkbook::SettleView(SheetInfo& info, CellAddress at) {
+  // A window manager maps the window a few hundred milliseconds after it was asked for, and the
+  // office then puts the view back on the document's first sheet at A1. The view is watched until
+  // that has happened (or long enough that it will not) and has stayed on the mark since.
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kStep = std::chrono::milliseconds(50);
+  constexpr auto kResetAwaited = std::chrono::milliseconds(1000);
+  constexpr auto kStable = std::chrono::milliseconds(300);
+  constexpr auto kLongest = std::chrono::milliseconds(4000);
+  const Clock::time_point start = Clock::now();
+  Clock::time_point placed = start;
+  bool reset_seen = false;
+  while (Clock::now() - start < kLongest) {
+    std::this_thread::sleep_for(kStep);
+    const Clock::time_point now = Clock::now();
+    if (!ViewAt(info, at)) {
+      reset_seen = true;
+      PlaceView(info, at);
+      placed = Clock::now();
+      continue;
+    }
+    if ((reset_seen || now - start >= kResetAwaited) && now - placed >= kStable) return;
+  }
+}
+
+void LoWorkbook::Show() {
+  if (connection_->headless() || !connection_->alive()) return;
+  SheetInfo& info = Sheet(active_);
+  const CellAddress at = Selection();
+  PlaceView(info, at);
+  connection_->Call("prikaz " + path_.filename().string(), [&] {
+    Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+    Reference<css::frame::XController> controller = model->getCurrentController();
+    if (!controller.is() || !controller->getFrame().is()) return;
+    Reference<css::awt::XWindow> window = controller->getFrame()->getContainerWindow();
+    window->setVisible(true);
+    Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
+    if (top.is()) top->toFront();
+  });
+  SettleView(info, at);
+  // The marks are not changes of the user's: a later run on the same file may use this window
+  // again as long as the user has not changed the workbook since (then it keeps its own window).
+  connection_->Call("prikaz " + path_.filename().string(), [&] {
+    Reference<css::util::XModifiable> modifiable(document_, UNO_QUERY);
+    if (modifiable.is()) modifiable->setModified(false);
   });
   shown_ = true;
 }

@@ -71,6 +71,11 @@ class LoWorkbook : public Spreadsheet {
   CellAddress ViewSelection();
   // The formula of a cell of the active sheet ("=HYPERLINK(...)"), or its text.
   std::string CellFormula(int row, int column);
+  // The cell the view's cursor is on, and whether the view's visible area shows it.
+  CellAddress ViewCursor();
+  // How many document windows the office has.
+  int OfficeWindowCount();
+  bool ViewShowsCell(int row, int column);
 
  private:
   struct SheetInfo {
@@ -83,6 +88,12 @@ class LoWorkbook : public Spreadsheet {
   };
 
   SheetInfo& Sheet(int index);
+  // Puts the view on the sheet and selects the cell; whether the view shows them.
+  void PlaceView(SheetInfo& info, CellAddress at);
+  bool ViewAt(const SheetInfo& info, CellAddress at);
+  // After the window is shown: keeps the view on the sheet and cell until the window manager has
+  // mapped the window (a few hundred milliseconds; at most a few seconds).
+  void SettleView(SheetInfo& info, CellAddress at);
   void CheckSheet(SheetInfo& info);
   void CheckCell(int row, int column, const char* operation);
   void CheckWritable(const char* operation);

@@ -6,6 +6,11 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
+#include <com/sun/star/frame/XFramesSupplier.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/i18n/LocaleData2.hpp>
@@ -16,6 +21,7 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <langinfo.h>
 #include <locale.h>
@@ -335,7 +341,13 @@ Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& p
       {"MacroExecutionMode", css::uno::Any(sal_Int16(0))},
       {"UpdateDocMode", css::uno::Any(sal_Int16(0))},
       {"ReadOnly", css::uno::Any(false)}});
+  // The window of this file from an earlier run, unchanged since it was shown, is used again.
+  Reference<css::frame::XFrame> window = TakeShownWindow(absolute);
   Reference<css::lang::XComponent> doc = Call("otvaranje " + path.filename().string(), [&] {
+    if (window.is()) {
+      Reference<css::frame::XComponentLoader> loader(window, UNO_QUERY_THROW);
+      return loader->loadComponentFromURL(OUStr(FileUrl(absolute)), "_self", 0, props);
+    }
     Reference<css::frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
     return loader->loadComponentFromURL(OUStr(FileUrl(source)), "_blank", 0, props);
   });
@@ -384,6 +396,42 @@ Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& p
     }
   }
   return doc;
+}
+
+Reference<css::frame::XFrame> LibreOffice::Connection::TakeShownWindow(const fs::path& path) {
+  if (options_.headless) return {};
+  const rtl::OUString url = OUStr(FileUrl(path));
+  for (auto it = documents_.begin(); it != documents_.end(); ++it) {
+    Reference<css::frame::XFrame> frame = Call("prozor " + path.filename().string(), [&] {
+      Reference<css::frame::XModel> model(*it, UNO_QUERY);
+      Reference<css::util::XModifiable> modifiable(*it, UNO_QUERY);
+      if (!model.is() || model->getURL() != url || !modifiable.is() || modifiable->isModified() ||
+          !model->getCurrentController().is()) {
+        return Reference<css::frame::XFrame>();
+      }
+      Reference<css::frame::XFrame> found = model->getCurrentController()->getFrame();
+      Reference<css::awt::XWindow2> shown(found.is() ? found->getContainerWindow() : nullptr,
+                                          UNO_QUERY);
+      if (!shown.is() || !shown->isVisible()) {
+        return Reference<css::frame::XFrame>();
+      }
+      // Out of sight while the new run works in it; showing its marks makes it visible again.
+      found->getContainerWindow()->setVisible(false);
+      return found;
+    });
+    if (frame.is()) {
+      documents_.erase(it);
+      return frame;
+    }
+  }
+  return {};
+}
+
+int LibreOffice::Connection::WindowCount() {
+  return Call("prozori", [&] {
+    Reference<css::frame::XFramesSupplier> frames(desktop_, UNO_QUERY_THROW);
+    return static_cast<int>(frames->getFrames()->getCount());
+  });
 }
 
 void LibreOffice::Connection::Close(const Reference<css::lang::XComponent>& document) {

@@ -6,6 +6,7 @@
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/Exception.hpp>
@@ -59,6 +60,11 @@ class LibreOffice::Connection {
 
   // Loads a document hidden; throws SpreadsheetError (with the file's name) when it cannot.
   uno::Reference<::com::sun::star::lang::XComponent> Load(const std::filesystem::path& path);
+  // A visible window of `path` from an earlier run whose document is unchanged since it was
+  // shown: hidden, taken out of the documents and returned for the next load; null otherwise.
+  uno::Reference<::com::sun::star::frame::XFrame> TakeShownWindow(const std::filesystem::path& path);
+  // How many document windows (frames) the office has, hidden ones included (tests).
+  int WindowCount();
   // Closes a document without saving; errors are swallowed.
   void Close(const uno::Reference<::com::sun::star::lang::XComponent>& document);
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/endless_run.h"
 #include "cli/golden_support.h"
 #include "text/text_file.h"
 

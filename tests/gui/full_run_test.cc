@@ -48,8 +48,12 @@ class FullRun : public ::testing::Test {
         std::move(startup),
         [config](RunView& view) { return std::make_unique<ReportBackend>(view, config); },
         dialogs_);
-    window_->resize(1280, 820);
-    window_->show();
+    if (std::getenv("KALVO_SCREENSHOT_MAXIMISED") != nullptr) {
+      window_->showMaximized();
+    } else {
+      window_->resize(1280, 820);
+      window_->show();
+    }
     QApplication::processEvents();
   }
 
@@ -71,11 +75,28 @@ class FullRun : public ::testing::Test {
       for (int page = 0; page < 3; ++page) {
         pages->setCurrentIndex(page);
         QApplication::processEvents();
-        auto file = std::filesystem::path(dir) / ("kalvo-" + name + suffixes[page] + ".png");
+        auto file = std::filesystem::path(dir) / (Prefix() + "-" + name + suffixes[page] + ".png");
         EXPECT_TRUE(window_->grab().save(QString::fromStdString(file.string()))) << file;
       }
       pages->setCurrentIndex(0);
     }
+  }
+
+  // The pictures' name prefix: "kalvo", or KALVO_SCREENSHOT_PREFIX (e.g. for scale factor 2).
+  static std::string Prefix() {
+    const char* prefix = std::getenv("KALVO_SCREENSHOT_PREFIX");
+    return prefix != nullptr && *prefix ? prefix : "kalvo";
+  }
+
+  // With KALVO_SCREENSHOT_DIR set: the run log at the window's smallest size, 640x480.
+  void SmallestSizePicture() {
+    const char* dir = std::getenv("KALVO_SCREENSHOT_DIR");
+    if (dir == nullptr || !*dir || std::getenv("KALVO_SCREENSHOT_MAXIMISED") != nullptr) return;
+    window_->showNormal();
+    window_->resize(640, 480);
+    QApplication::processEvents();
+    auto file = std::filesystem::path(dir) / (Prefix() + "-640x480.png");
+    EXPECT_TRUE(window_->grab().save(QString::fromStdString(file.string()))) << file;
   }
 
   QString Edit(const char* name) { return window_->findChild<QLineEdit*>(name)->text(); }
@@ -114,6 +135,7 @@ TEST_F(FullRun, CleanAndFaultyDemoReportsThenDiagnostics) {
   EXPECT_TRUE(window_->LogLines().contains("Ukupan broj grešaka:34"))
       << window_->LogLines().join("\n").toStdString();
   EXPECT_TRUE(window_->LogLines().contains("Izvještaj nije ispravan!"));
+  SmallestSizePicture();
 
   // Ctrl+D after a complete run: the settings are loaded, the database is closed.
   window_->ShowDebugPage();
@@ -130,6 +152,15 @@ TEST_F(FullRun, CleanAndFaultyDemoReportsThenDiagnostics) {
   EXPECT_GT(vars->model()->rowCount(), 0);
   EXPECT_GT(all_vars->model()->rowCount(), 0);
   EXPECT_FALSE(window_->Debug()->CopyText().isEmpty());
+
+  // The two workbooks dropped on the window in either order: FIN is the one with the FIN sheets.
+  const QString fin = QString::fromStdString((kDemo / "PELORIN-FIN.xls").string());
+  const QString dod = QString::fromStdString((kDemo / "PELORIN-DOD.xls").string());
+  ASSERT_TRUE(window_->DropWorkbooks({dod, fin}));
+  EXPECT_EQ(window_->FinPath(), fin);
+  EXPECT_EQ(window_->DodPath(), dod);
+  ASSERT_TRUE(window_->DropWorkbooks({fin, dod}));
+  EXPECT_EQ(window_->FinPath(), fin);
 
   // The marked workbooks were shown in the office's windows, so closing the window asks first.
   dialogs_.answer_yes = false;

@@ -23,10 +23,15 @@ class FakeBackend : public WindowBackend {
   RunOutcome RunReport(RunRequest request) override {
     requests.push_back(request);
     if (run_body) run_body(request);
-    return RunOutcome{};
+    return outcome;
   }
   void ShowSpreadsheets(Spreadsheet*, Spreadsheet*) override { ++shown; }
   bool WorkbooksShown() const override { return shown > 0; }
+  std::optional<int> FinWorkbookOf(const RunRequest&, const std::filesystem::path& first,
+                                   const std::filesystem::path& second) override {
+    fin_asked.push_back({first, second});
+    return fin_index;
+  }
   bool SettingsLoaded() const override { return loaded; }
   // As the run's: log line, controls off, load unless loaded, status, controls on.
   bool LoadSettings(const RunRequest&) override {
@@ -63,6 +68,9 @@ class FakeBackend : public WindowBackend {
   RunView* view = nullptr;
   std::vector<RunRequest> requests;
   std::function<void(const RunRequest&)> run_body;
+  RunOutcome outcome;  // what RunReport returns
+  std::optional<int> fin_index;  // what FinWorkbookOf returns
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> fin_asked;
   int shown = 0;
   bool loaded = false;
   bool load_succeeds = true;

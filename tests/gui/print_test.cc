@@ -1,7 +1,15 @@
 // Printing, the help window and the header gradient.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <QAbstractTextDocumentLayout>
+#include <QComboBox>
 #include <QImage>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QPainter>
 #include <QTextBrowser>
 
@@ -22,19 +30,51 @@ std::filesystem::path ShippedFile(const char* name) {
   return std::filesystem::path(KALVO_BINARY_DIR) / "bin" / name;
 }
 
-TEST(PrintLines, TabsAndWidth) {
+TEST(PrintLines, TabsAndLongLinesGoOnInTheNextLine) {
   QString long_line(300, QLatin1Char('x'));
   long_line[249] = QLatin1Char('y');
+  long_line[250] = QLatin1Char('z');
   QString surrogates;
   for (int i = 0; i < 260; ++i) surrogates += QString::fromUtf8("\xF0\x9F\x98\x80");
   QStringList printed = PrintableLines({"a\t\tb", long_line, "", surrogates});
-  ASSERT_EQ(printed.size(), 4);
+  ASSERT_EQ(printed.size(), 6);
   EXPECT_EQ(printed[0], "a    b");
   EXPECT_EQ(printed[1].size(), 250);
   EXPECT_EQ(printed[1].back(), QLatin1Char('y'));
-  EXPECT_EQ(printed[2], "");
-  EXPECT_EQ(printed[3].size(), 500);  // 250 characters, never half a pair
-  EXPECT_EQ(PrintableLines({QString(240, 'x') + "\t\t\t\t\t\t"})[0].size(), 250);
+  EXPECT_EQ(printed[2].size(), 50);  // nothing is lost
+  EXPECT_EQ(printed[2].front(), QLatin1Char('z'));
+  EXPECT_EQ(printed[3], "");
+  EXPECT_EQ(printed[4].size(), 500);  // 250 characters, never half a pair
+  EXPECT_EQ(printed[5].size(), 20);
+  EXPECT_EQ(PrintableLines({QString(240, 'x') + "\t\t\t\t\t\t"}),
+            QStringList({QString(240, 'x') + QString(10, ' '), QString(2, ' ')}));
+}
+
+// A line wider than the paper (a schema error, the XML root, a separator) wraps on the printed
+// page instead of running off its edge.
+TEST(PrintLines, ShippedLayoutWrapsLinesWiderThanThePaper) {
+  PrintJob job;
+  const QString wide = QStringLiteral("Greška sheme: ") + QString(200, QLatin1Char('w')) +
+                       QStringLiteral(" KRAJ");
+  PrintLines(nullptr, "/l/T-PELORIN.txt", {"kratko", wide, QString(180, '-')},
+             ShippedFile(kPrintLayoutFileName), [&](QWidget*, const PrintJob& j) { job = j; });
+  QTextDocument document;
+  document.setHtml(job.html);
+  document.setPageSize(QSizeF(595, 842));  // A4 in points
+  document.documentLayout();  // lays it out
+  int wrapped = 0;
+  bool end_printed = false;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (block.text().contains("KRAJ")) end_printed = true;
+    if (block.layout() != nullptr && block.layout()->lineCount() > 1) ++wrapped;
+  }
+  EXPECT_TRUE(end_printed);
+  EXPECT_GE(wrapped, 1);
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (int i = 0; block.layout() != nullptr && i < block.layout()->lineCount(); ++i) {
+      EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), 595.0 - 2 * document.documentMargin() + 1);
+    }
+  }
 }
 
 TEST(PrintLines, LayoutPlaceholders) {
@@ -92,13 +132,29 @@ TEST(PrintLines, WindowPagesPrintTheirLinesUnderTheirPaths) {
   w.AddLogLine("linija", kLogDarkRed);
   w.PrintLogClick();  // before a run the path box is empty: no title
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_TRUE(jobs[0].html.contains("<pre>linija</pre>"));
+  EXPECT_TRUE(jobs[0].html.contains(">linija</div>"));
+  EXPECT_TRUE(jobs[0].pdf_path.isEmpty());  // no file yet, nothing to name it after
   w.AppendXmlLines({"<x/>"});
   w.ShowPaths("", "", "/o/T.xml");
   w.PrintXmlClick();
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_TRUE(jobs[1].html.contains("/o/T.xml"));
   EXPECT_TRUE(jobs[1].html.contains("&lt;x/&gt;"));
+
+  // After a run: the heading names the report, and the PDF goes beside the run log.
+  f.dialogs.answers = {QString("/d/fin.xls"), QString("/d/dod.xls"), QString("/o/T.xml")};
+  f.backend->run_body = [&](const RunRequest&) {
+    w.ShowPaths("/l/T-PELORIN.txt", "/l/T-PELORINdetaljno.txt", "/o/T-PELORIN.xml");
+  };
+  w.findChild<QComboBox*>("period_box")->setCurrentIndex(1);
+  w.findChild<QSpinBox*>("year_box")->setValue(2024);
+  w.QuarterlyReportClick();
+  w.PrintXmlClick();
+  ASSERT_EQ(jobs.size(), 3u);
+  EXPECT_TRUE(jobs[2].html.contains(
+      "Tromjesečni izvještaj · Tromjesecje 2 (01.01.-30.06.) · 2024 · šifra ustanove 12345"))
+      << jobs[2].html.toStdString();
+  EXPECT_EQ(jobs[2].pdf_path, "/l/T-PELORIN.pdf");
 }
 
 TEST(Help, ShippedHelpTextAndMissingFile) {
@@ -153,8 +209,10 @@ TEST(Gradient, HeaderPanelPaintsIt) {
   WindowFixture f;
   auto* header = f.window->findChild<QWidget*>("header");
   ASSERT_NE(header, nullptr);
+  f.window->resize(1200, 600);  // wide enough for one row of controls
+  f.window->show();
+  QApplication::processEvents();
   EXPECT_EQ(header->height(), 121);
-  f.window->resize(900, 600);
   QImage image = header->grab().toImage();
   EXPECT_EQ(QColor(image.pixel(2, 0)), QColor(208, 215, 229));
   EXPECT_EQ(QColor(image.pixel(2, 120)), QColor(2, 2, 129));

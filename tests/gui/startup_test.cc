@@ -2,19 +2,25 @@
 // state of the window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QApplication>
+#include <QDialogButtonBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "app/gui/debug_page.h"
 #include "app/gui/startup.h"
+#include "app/gui/window_dialogs.h"
 #include "common/errors.h"
 #include "gui_fakes.h"
 #include "text/text_file.h"
@@ -113,6 +119,11 @@ TEST(StartUp, InitialState) {
   auto& w = *f.window;
   EXPECT_EQ(w.windowTitle().toStdString(), "Kalvo 5.00 [Test Leasing d.o.o.]");
   EXPECT_EQ(w.minimumSize(), QSize(640, 480));
+  // The program's own icon (SVG) on the window and every dialog (help, print preview).
+  const QImage icon = w.windowIcon().pixmap(32, 32).toImage();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(QColor(icon.pixel(11, 7)), QColor(Qt::white));  // the sheet, above its lines
+  EXPECT_EQ(QApplication::windowIcon().cacheKey(), w.windowIcon().cacheKey());
 
   auto* period = w.findChild<QComboBox*>("period_box");
   ASSERT_NE(period, nullptr);
@@ -221,9 +232,11 @@ TEST(StartUp, SettingsDialogWritesTheUserConfigAndUnblocksTheReport) {
     modal->findChild<QLineEdit*>("institution_code_box")->setText("4471");
     QMetaObject::invokeMethod(modal, "accept");
   });
+  ASSERT_EQ(w.LogLines().size(), 1);  // "Nije postavljeno: ..."
   w.SettingsClick();
   EXPECT_EQ(w.windowTitle().toStdString(), "Kalvo 5.00 [Nova d.o.o.]");
   EXPECT_TRUE(w.Company().Complete());
+  EXPECT_TRUE(w.LogLines().isEmpty());  // the line about the missing values is gone
   Config written;
   written.MergeFile(UserConfigPathOf(w));
   EXPECT_EQ(written.Get("CompanyName"), "Nova d.o.o.");
@@ -232,6 +245,49 @@ TEST(StartUp, SettingsDialogWritesTheUserConfigAndUnblocksTheReport) {
   f.dialogs.answers = {std::nullopt};
   w.QuarterlyReportClick();
   EXPECT_EQ(f.dialogs.asked.size(), 1u);
+}
+
+// The institution code is checked while it is typed: digits only, 3 to 6 of them; "Spremi" waits
+// for a valid one and the hint says what is wrong.
+TEST(StartUp, SettingsDialogChecksTheInstitutionCodeAsItIsTyped) {
+  struct Case {
+    const char* typed;
+    const char* shown;  // what the box holds (only digits, at most six, can be typed)
+    bool valid;
+  };
+  const Case cases[] = {{"12", "12", false},       {"123", "123", true},
+                        {"123456", "123456", true}, {"1234567", "123456", true},
+                        {"12a3", "123", true},      {"", "", false}};
+  for (const Case& c : cases) {
+    WindowFixture f;
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      ASSERT_NE(modal, nullptr);
+      auto* code = modal->findChild<QLineEdit*>("institution_code_box");
+      code->clear();
+      QTest::keyClicks(code, c.typed);
+      EXPECT_EQ(code->text(), c.shown) << c.typed;
+      auto* buttons = modal->findChild<QDialogButtonBox*>();
+      EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->isEnabled(), c.valid) << c.typed;
+      EXPECT_EQ(modal->findChild<QLabel*>("institution_code_hint")->isVisibleTo(modal),
+                !c.valid && *c.shown != '\0')
+          << c.typed;
+      checked = true;
+      QMetaObject::invokeMethod(modal, "reject");
+    });
+    f.window->SettingsClick();
+    EXPECT_TRUE(checked);
+  }
+}
+
+// Qt's own buttons and questions speak Croatian (Qt's translation, qt6-translations-l10n).
+TEST(StartUp, QtOwnTextsAreCroatian) {
+  ASSERT_TRUE(InstallQtCroatian(*QCoreApplication::instance()));
+  QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
+  EXPECT_NE(buttons.button(QDialogButtonBox::Cancel)->text(), "Cancel");
+  EXPECT_NE(buttons.button(QDialogButtonBox::Yes)->text(), "&Yes");
+  EXPECT_EQ(QLocale().language(), QLocale::Croatian);
 }
 
 // "Postavke" takes a new settings package in only once it is checked: a broken file leaves the
@@ -255,13 +311,13 @@ TEST(StartUp, SettingsDialogTakesInOnlyASoundPackage) {
     QWidget* modal = QApplication::activeModalWidget();
     ASSERT_NE(modal, nullptr);
     auto* install = modal->findChild<QPushButton*>("install_package_button");
-    auto* message = modal->findChild<QLabel*>("lblPackageMessage");
+    auto* message = modal->findChild<QLabel*>("package_message");
     install->click();
     refused = message->text();
     EXPECT_FALSE(std::filesystem::exists(user_copy));
     install->click();
     taken = message->text();
-    shown = modal->findChild<QLabel*>("lblPackage")->text();
+    shown = modal->findChild<QLabel*>("package_label")->text();
     QMetaObject::invokeMethod(modal, "reject");
   });
   f.window->SettingsClick();

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -105,11 +108,86 @@ TEST(SelectInputFiles, DialogTitlesFiltersAndProposedName) {
   EXPECT_EQ(a[0].title, "Odaberite XLS datoteku s FINANCIJSKIM podacima");
   EXPECT_EQ(a[0].filters.front(), "Excel files (*.xls)");
   EXPECT_EQ(a[1].title, "Odaberite XLS datoteku s DODATNIM podacima");
-  EXPECT_EQ(a[1].current, "/d/fin.xls");  // the dialog still shows the first choice
+  EXPECT_EQ(a[1].current, "/d/");  // never the FIN workbook: its folder, without a file
   EXPECT_EQ(a[2].kind, "save");
   EXPECT_EQ(a[2].title, "Spremite izvještaj za slanje");
   EXPECT_EQ(a[2].filters, QStringList({"XML files (*.xml)"}));
   EXPECT_TRUE(a[2].current.endsWith("/G-PELORIN.xml"));
+}
+
+// Each dialog proposes its own last choice, also in the next program run: Enter in the FIN dialog
+// never takes the DOD workbook.
+TEST(SelectInputFiles, EachDialogRemembersItsOwnChoiceBetweenProgramRuns) {
+  std::filesystem::path memory;
+  {
+    WindowFixture f;
+    f.dialogs.answers = {QString("/a/FIN-2024.xls"), QString("/b/DOD-2024.xls"),
+                         QString("/izlaz/T-PELORIN.xml")};
+    ASSERT_TRUE(f.window->SelectInputFiles("T"));
+    memory = testing::ScratchRoot() / "user" / "kalvo-window.ini";
+    ASSERT_TRUE(std::filesystem::exists(memory));
+    std::filesystem::copy_file(memory, testing::ScratchRoot() / "kalvo-window.ini",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  WindowFixture f;  // the next program run of the same user
+  std::filesystem::copy_file(testing::ScratchRoot() / "kalvo-window.ini", memory);
+  f.dialogs.answers = {std::nullopt};
+  EXPECT_FALSE(f.window->SelectInputFiles("G"));
+  f.dialogs.answers = {QString("/a/FIN-2024.xls"), std::nullopt};
+  EXPECT_FALSE(f.window->SelectInputFiles("G"));
+  f.dialogs.answers = {QString("/a/FIN-2024.xls"), QString("/b/DOD-2024.xls"), std::nullopt};
+  EXPECT_FALSE(f.window->SelectInputFiles("G"));
+  const auto& a = f.dialogs.asked;
+  ASSERT_EQ(a.size(), 6u);
+  EXPECT_EQ(a[0].current, "/a/FIN-2024.xls");
+  EXPECT_EQ(a[2].current, "/b/DOD-2024.xls");
+  EXPECT_EQ(a[5].current, "/izlaz/G-PELORIN.xml");
+}
+
+// Two workbooks dropped on the window become FIN and DOD (the backend says which holds the FIN
+// sheets); the next report then asks only for the report file.
+TEST(DragAndDrop, TwoWorkbooksBecomeFinAndDod) {
+  WindowFixture f;
+  auto& w = *f.window;
+  f.backend->fin_index = 1;
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/d/dod.xls"), QUrl::fromLocalFile("/d/fin.xls")});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &drop);
+  ASSERT_EQ(f.backend->fin_asked.size(), 1u);
+  EXPECT_EQ(w.FinPath(), "/d/fin.xls");
+  EXPECT_EQ(w.DodPath(), "/d/dod.xls");
+  EXPECT_TRUE(w.LogLines().contains("FIN: /d/fin.xls"));  // shown before the run starts
+  EXPECT_TRUE(w.LogLines().contains("DOD: /d/dod.xls"));
+  f.dialogs.answers = {QString("/o/T-PELORIN.xml")};
+  w.QuarterlyReportClick();
+  ASSERT_EQ(f.dialogs.asked.size(), 1u);
+  EXPECT_EQ(f.dialogs.asked[0].kind, "save");
+  ASSERT_EQ(f.backend->requests.size(), 1u);
+  EXPECT_EQ(f.backend->requests[0].fin_path, "/d/fin.xls");
+  EXPECT_EQ(f.backend->requests[0].dod_path, "/d/dod.xls");
+  // The run after asks with the dialogs again.
+  f.dialogs.answers = {std::nullopt};
+  w.QuarterlyReportClick();
+  EXPECT_EQ(f.dialogs.asked.back().kind, "open");
+
+  // Not two different workbooks, or neither recognisably FIN: a message, nothing set.
+  struct Case {
+    QStringList files;
+    std::optional<int> fin;
+  };
+  const Case refused[] = {{{"/d/a.xls"}, 0}, {{"/d/a.xls", "/d/A.XLS"}, 0},
+                          {{"/d/a.xls", "/d/b.xls"}, std::nullopt}};
+  for (const Case& c : refused) {
+    WindowFixture g;
+    g.backend->fin_index = c.fin;
+    EXPECT_FALSE(g.window->DropWorkbooks(c.files));
+    EXPECT_EQ(g.dialogs.messages.size(), 1);
+    EXPECT_TRUE(g.window->FinPath().isEmpty());
+  }
 }
 
 TEST(EnableControls, ExactlyTheRunControls) {

@@ -267,7 +267,11 @@ TEST(LibreOfficeHr, ShowWithoutDisplayDoesNothing) {
 
 // With a display (e.g. under xvfb-run) an office started with a window system shows the marked
 // workbook on its active sheet; the shown document stays open after its instance is released.
-TEST(LibreOfficeHr, ShowWithDisplayShowsTheWindow) {
+// Show makes the hidden window visible on the sheet and cell of the last mark. Under a window
+// manager the window is mapped some time after it was asked for (the office then resets the view
+// to the first sheet); the mark must still be in view afterwards, also for a cell far below the
+// first screen.
+TEST(LibreOfficeHr, ShowWithDisplayShowsTheWindowOnTheLastMark) {
   if (!DisplayAvailable()) GTEST_SKIP() << "no display";
   OfficeOptions options = LoTestEnv::Options();
   options.headless = false;
@@ -277,10 +281,52 @@ TEST(LibreOfficeHr, ShowWithDisplayShowsTheWindow) {
   book->SelectSheet(4);
   book->SelectCell(6, 3);
   book->ColorSelection(kErrorColorIndex);
+  book->SelectCell(180, 9);
+  book->ColorSelection(kErrorColorIndex);
   EXPECT_FALSE(lo->WindowVisible());
   book->Show();
   EXPECT_TRUE(lo->WindowVisible());
-  EXPECT_EQ(lo->ViewActiveSheet(), "12. VI");
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(lo->ViewActiveSheet(), "12. VI") << i;
+    EXPECT_EQ(lo->ViewCursor(), (CellAddress{180, 9})) << i;
+    EXPECT_TRUE(lo->ViewShowsCell(180, 9)) << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// A second run on the same workbook uses the window of the first again (the file loaded anew into
+// it) instead of opening a second window of the file; once the user has changed the workbook in
+// that window, it is left alone and the run gets a window of its own.
+TEST(LibreOfficeHr, ShowWithDisplayReusesTheWindowOfTheLastRun) {
+  if (!DisplayAvailable()) GTEST_SKIP() << "no display";
+  OfficeOptions options = LoTestEnv::Options();
+  options.headless = false;
+  LibreOffice office(options);
+  int windows = 0;
+  {
+    auto book = office.Open(LoTestEnv::Workbook("workbook.xls"));
+    book->SelectSheet(4);
+    book->SelectCell(6, 3);
+    book->ColorSelection(kErrorColorIndex);
+    book->Show();
+    windows = dynamic_cast<LoWorkbook*>(book.get())->OfficeWindowCount();
+  }
+  {
+    auto book = office.Open(LoTestEnv::Workbook("workbook.xls"));
+    auto* lo = dynamic_cast<LoWorkbook*>(book.get());
+    EXPECT_EQ(lo->OfficeWindowCount(), windows);
+    EXPECT_FALSE(lo->WindowVisible());  // out of sight while the run works
+    book->SelectSheet(4);
+    EXPECT_EQ(lo->CellBackColor(6, 3), -1);  // the file as saved: last run's marks are gone
+    book->SelectCell(7, 3);
+    book->ColorSelection(kErrorColorIndex);
+    book->Show();
+    EXPECT_TRUE(lo->WindowVisible());
+    EXPECT_EQ(lo->OfficeWindowCount(), windows);
+    book->AddComment(8, 3, "izmjena korisnika");  // the user goes on working in it
+  }
+  auto book = office.Open(LoTestEnv::Workbook("workbook.xls"));
+  EXPECT_EQ(dynamic_cast<LoWorkbook*>(book.get())->OfficeWindowCount(), windows + 1);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 namespace kalvo {
 
 HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
-  setFixedHeight(kHeaderHeight);
+  // At least the classic height; taller when a narrow window puts the buttons on a second row.
+  setMinimumHeight(kHeaderHeight);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

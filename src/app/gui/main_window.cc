@@ -1,26 +1,40 @@
 #include "app/gui/main_window.h"
 
+#include <signal.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
 #include "app/gui/debug_page.h"
+#include "app/gui/dialog_memory.h"
+#include "app/gui/header_panel.h"
 #include "app/gui/help_window.h"
 #include "app/gui/log_view.h"
 #include "app/gui/settings_dialog.h"
 #include "app/gui/window_dialogs.h"
 #include "app/gui/xml_view.h"
+#include "common/errors.h"
 #include "common/number_format.h"
 #include "db/working_database.h"
 #include "run/input_files.h"
@@ -30,6 +44,30 @@ namespace {
 
 std::filesystem::path PathOf(const QString& s) { return std::filesystem::path(s.toStdString()); }
 
+// Whether two names are one workbook (also under another name: ./a.xls, a link).
+bool SameFile(const QString& a, const QString& b) {
+  if (SameWorkbook(a.toStdString(), b.toStdString())) return true;
+  QFileInfo first(a), second(b);
+  return first.exists() && second.exists() &&
+         first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+// The error that ends a run the user or a signal stopped (the type name kalvo-cli's interrupt
+// shows too).
+class InterruptError : public Error {
+ public:
+  using Error::Error;
+  const char* TypeName() const override { return "InterruptError"; }
+};
+
+std::string SignalName(int signal_number) {
+  switch (signal_number) {
+    case SIGINT: return "SIGINT (Ctrl+C)";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return std::to_string(signal_number);
+  }
+}
 
 }  // namespace
 
@@ -39,8 +77,13 @@ MainWindow::MainWindow(WindowStartup startup, const WindowBackendFactory& backen
       startup_(std::move(startup)),
       dialogs_(dialogs),
       backend_(backend(*this)),
-      print_preview_(&ShowPrintPreview) {
+      print_preview_(&ShowPrintPreview),
+      dialog_memory_(startup_.user_config_path.empty()
+                         ? std::filesystem::path()
+                         : startup_.user_config_path.parent_path() / kDialogMemoryFileName),
+      open_url_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
   BuildLayout();
+  setAcceptDrops(true);
   StartUp();
   qApp->installEventFilter(this);
 }
@@ -53,6 +96,11 @@ void MainWindow::StartUp() {
   pages_->setCurrentIndex(0);
   debug_page_->SetDatabasePath(
       QString::fromStdString(WorkingDatabasePath(startup_.temp_folder).string()));
+
+  // The program's icon, for this window and every dialog it opens (help, print preview).
+  const QIcon icon(QString::fromStdString((startup_.program_folder / kIconFileName).string()));
+  setWindowIcon(icon);
+  QApplication::setWindowIcon(icon);
 
   company_ = ReadCompanyConfig(startup_.config);
   year_box_->setValue(QDate::currentDate().year());
@@ -85,16 +133,26 @@ void MainWindow::ApplyCompanyConfig() {
   bottom_label_->setText(company_.institution_code.isEmpty()
                           ? QStringLiteral("Kalvo")
                           : QStringLiteral("Kalvo · šifra ustanove ") + company_.institution_code);
-  QString missing = MissingCompanyConfigMessage(company_, startup_.user_config_path);
-  if (!missing.isEmpty()) {
-    log_view_->AddLogLine(missing, kLogDarkRed);
+  // The line about missing values is replaced once they change (the log holds nothing else
+  // before the first run; a run clears the log anyway).
+  if (!missing_line_.isEmpty() && LogLines() == QStringList{missing_line_}) {
+    log_view_->ClearLog();
+    status_panel_->clear();
+  }
+  missing_line_ = MissingCompanyConfigMessage(company_, startup_.user_config_path);
+  if (!missing_line_.isEmpty()) {
+    log_view_->AddLogLine(missing_line_, kLogDarkRed);
     status_panel_->setText(QStringLiteral("Upišite naziv tvrtke i šifru ustanove (Postavke)."));
   }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == static_cast<QObject*>(header_) && event->type() == QEvent::Resize) {
+    HeaderResized(static_cast<QResizeEvent*>(event)->size().width());
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    if (PressFocusedButton(watched, key)) return true;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (key->key() == Qt::Key_D && (key->modifiers() & Qt::ControlModifier) && widget != nullptr &&
         widget->window() == this) {
@@ -139,23 +197,29 @@ void MainWindow::ReportClick(const QString& report_type) {
 bool MainWindow::SelectInputFiles(const QString& report_type) {
   const QStringList open_filters = {QStringLiteral("Excel files (*.xls)"),
                                     QStringLiteral("Radne knjige (*.xls *.xlsx *.ods)")};
-  std::optional<QString> fin = dialogs_.OpenFile(
-      this, QStringLiteral("Odaberite XLS datoteku s FINANCIJSKIM podacima"), dod_path_,
-      open_filters);
-  if (!fin) return false;
-  std::optional<QString> dod = dialogs_.OpenFile(
-      this, QStringLiteral("Odaberite XLS datoteku s DODATNIM podacima"), *fin, open_filters);
-  if (!dod) return false;
-  bool same = SameWorkbook(fin->toStdString(), dod->toStdString());
-  if (!same) {  // the same file under another name
-    QFileInfo a(*fin), b(*dod);
-    same = a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
+  std::optional<QString> fin;
+  std::optional<QString> dod;
+  if (dropped_) {  // the workbooks dropped on the window
+    fin = fin_path_;
+    dod = dod_path_;
+  } else {
+    // Each dialog proposes its own last choice: never the other workbook.
+    fin = dialogs_.OpenFile(this, QStringLiteral("Odaberite XLS datoteku s FINANCIJSKIM podacima"),
+                            dialog_memory_.LastFin(), open_filters);
+    if (!fin) return false;
+    QString last_dod = dialog_memory_.LastDod();
+    if (last_dod.isEmpty()) last_dod = QFileInfo(*fin).absolutePath() + QLatin1Char('/');
+    dod = dialogs_.OpenFile(this, QStringLiteral("Odaberite XLS datoteku s DODATNIM podacima"),
+                            last_dod, open_filters);
+    if (!dod) return false;
   }
-  if (same) {
+  if (SameFile(*fin, *dod)) {
     dialogs_.Message(this, QString::fromUtf8(kSameWorkbooksMessage));
     return false;
   }
-  QString proposed = QFileInfo(*dod).absoluteDir().filePath(
+  QString folder = dialog_memory_.LastOutputFolder();
+  if (folder.isEmpty()) folder = QFileInfo(*dod).absolutePath();
+  QString proposed = QDir(folder).filePath(
       QString::fromStdString(DefaultReportFileName(report_type.toStdString())));
   std::optional<QString> output =
       dialogs_.SaveFile(this, QStringLiteral("Spremite izvještaj za slanje"), proposed,
@@ -164,7 +228,48 @@ bool MainWindow::SelectInputFiles(const QString& report_type) {
   output_path_ = QString::fromStdString(WithXmlExtension(output->toStdString()));
   fin_path_ = *fin;
   dod_path_ = *dod;
+  dropped_ = false;
+  dialog_memory_.Remember(fin_path_, dod_path_, output_path_);
   return true;
+}
+
+bool MainWindow::DropWorkbooks(const QStringList& files) {
+  if (files.size() != 2 || SameFile(files[0], files[1])) {
+    dialogs_.Message(this, QStringLiteral("Povucite u prozor dvije različite radne knjige: "
+                                          "FIN i DOD."));
+    return false;
+  }
+  ShowStatus("Prepoznavanje radnih knjiga...");
+  std::optional<int> fin = backend_->FinWorkbookOf(MakeRequest(QStringLiteral("T")),
+                                                   PathOf(files[0]), PathOf(files[1]));
+  if (!fin) {
+    ShowStatus("");
+    dialogs_.Message(this, QStringLiteral("Ne može se prepoznati koja je radna knjiga FIN: "
+                                          "odaberite ih gumbom izvještaja."));
+    return false;
+  }
+  fin_path_ = files[*fin];
+  dod_path_ = files[1 - *fin];
+  dropped_ = true;
+  log_view_->AddLogLine(QStringLiteral("FIN: ") + fin_path_, kLogBlack);
+  log_view_->AddLogLine(QStringLiteral("DOD: ") + dod_path_, kLogBlack);
+  ShowStatus("Radne knjige su odabrane; kliknite izvještaj.");
+  return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!running_ && event->mimeData()->hasUrls() && event->mimeData()->urls().size() == 2) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) files.push_back(url.toLocalFile());
+  }
+  event->acceptProposedAction();
+  Guarded([this, files] { DropWorkbooks(files); });
 }
 
 RunRequest MainWindow::MakeRequest(const QString& report_type) const {
@@ -187,10 +292,16 @@ RunRequest MainWindow::MakeRequest(const QString& report_type) const {
 }
 
 void MainWindow::RunReport(const QString& report_type) {
+  if (quit_signal_ != 0) return;
   running_ = true;
   ShowFindings(RunOutcome{});
+  last_report_type_ = report_type;
+  cancel_requested_ = false;
+  cancel_thrown_ = false;
+  WorkingDatabase::ResumeChecks();  // after a run that was stopped
+  RunOutcome outcome;
   try {
-    ShowFindings(backend_->RunReport(MakeRequest(report_type)));
+    outcome = backend_->RunReport(MakeRequest(report_type));
   } catch (const std::exception& e) {
     ReportError(e.what());
   } catch (...) {
@@ -198,6 +309,44 @@ void MainWindow::RunReport(const QString& report_type) {
   }
   running_ = false;
   EnableControls(true);
+  ShowFindings(outcome);
+  ShowRunEnd(outcome);
+  if (quit_signal_ != 0) QTimer::singleShot(0, this, [this] { CloseForQuit(); });
+}
+
+void MainWindow::CancelRun() {
+  if (!running_ || cancel_requested_) return;
+  cancel_requested_ = true;
+  WorkingDatabase::CancelAllChecks();
+  cancel_button_->setEnabled(false);
+  status_panel_->setText(QStringLiteral("Prekidanje izrade izvještaja..."));
+}
+
+void MainWindow::ThrowIfCancelled() {
+  if (!cancel_requested_ || cancel_thrown_) return;
+  cancel_thrown_ = true;
+  throw InterruptError(quit_signal_ != 0
+                           ? "izvođenje je prekinuto signalom " + SignalName(quit_signal_)
+                           : std::string("izradu izvještaja prekinuo je korisnik (Prekini)"));
+}
+
+void MainWindow::QuitOnSignal(int signal_number) {
+  if (quit_signal_ != 0) return;
+  quit_signal_ = signal_number;
+  if (running_) {
+    CancelRun();  // RunReport closes the window once the run has ended
+    return;
+  }
+  QTimer::singleShot(0, this, [this] { CloseForQuit(); });
+}
+
+void MainWindow::CloseForQuit() {
+  // Dialogs waiting for an answer are dismissed first: their callers go on as on "Odustani".
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    if (dialog != nullptr && dialog->isVisible()) dialog->reject();
+  }
+  close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -207,7 +356,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (backend_->WorkbooksShown() &&
+  if (quit_signal_ == 0 && backend_->WorkbooksShown() &&
       !dialogs_.Question(this, QStringLiteral(
                                    "Zatvaranjem programa zatvaraju se i radne knjige otvorene u "
                                    "programu za tablice; njihove nespremljene izmjene bit će "
@@ -230,15 +379,46 @@ QString MainWindow::CopyText(int page) const {
 }
 
 void MainWindow::PrintPage(const QString& title, const QStringList& lines) {
-  PrintLines(this, title, lines, startup_.program_folder / kPrintLayoutFileName, print_preview_);
+  PrintLines(this, title, lines, startup_.program_folder / kPrintLayoutFileName, print_preview_,
+             PrintHeading(), PdfProposal(title));
+}
+
+QString MainWindow::PrintHeading() const {
+  QStringList parts;
+  if (last_report_type_ == QLatin1String("T")) {
+    parts << QStringLiteral("Tromjesečni izvještaj") << period_box_->currentText();
+  } else if (last_report_type_ == QLatin1String("G")) {
+    parts << QStringLiteral("Godišnji izvještaj");
+  }
+  parts << QString::number(year_box_->value());
+  if (!company_.institution_code.isEmpty()) {
+    parts << QStringLiteral("šifra ustanove ") + company_.institution_code;
+  }
+  return parts.join(QStringLiteral(" · "));
+}
+
+QString MainWindow::PdfProposal(const QString& page_file) const {
+  if (page_file.isEmpty()) return QString();
+  // Beside the run log, named after the page's file: T-PELORIN.pdf, T-PELORINdetaljno.pdf.
+  const QString folder = log_path_box_->text().isEmpty()
+                             ? QFileInfo(page_file).absolutePath()
+                             : QFileInfo(log_path_box_->text()).absolutePath();
+  return QDir(folder).filePath(QFileInfo(page_file).completeBaseName() + QStringLiteral(".pdf"));
 }
 
 void MainWindow::PrintLogClick() { PrintPage(log_path_box_->text(), LogLines()); }
 void MainWindow::PrintReportClick() { PrintPage(report_path_box_->text(), report_lines_); }
 void MainWindow::PrintXmlClick() { PrintPage(xml_path_box_->text(), XmlLines()); }
 
-void MainWindow::CopyLogClick() { QApplication::clipboard()->setText(CopyText(1)); }
-void MainWindow::CopyReportClick() { QApplication::clipboard()->setText(CopyText(2)); }
+void MainWindow::CopyLogClick() {
+  QApplication::clipboard()->setText(CopyText(1));
+  ConfirmCopy();
+}
+
+void MainWindow::CopyReportClick() {
+  QApplication::clipboard()->setText(CopyText(2));
+  ConfirmCopy();
+}
 
 void MainWindow::HelpClick() { ShowHelp(this, startup_.program_folder / kHelpFileName); }
 

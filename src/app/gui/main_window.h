@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/gui/dialog_memory.h"
 #include "app/gui/print_lines.h"
 #include "app/gui/startup.h"
 #include "app/gui/window_backend.h"
@@ -19,7 +20,13 @@
 #include "run/run_options.h"
 #include "run/run_view.h"
 
+class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QComboBox;
+class QKeyEvent;
+class QUrl;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -32,6 +39,9 @@ class QVBoxLayout;
 
 namespace kalvo {
 
+// The status bar's text after a run: the verdict and, for an incorrect report, its error count.
+QString RunVerdict(const RunOutcome& outcome, bool cancelled);
+
 class DebugPage;
 class FindingsPage;
 struct Finding;
@@ -39,6 +49,9 @@ class HeaderPanel;
 class LogView;
 class WindowDialogs;
 class XmlView;
+
+// The window icon beside the program (SVG).
+inline constexpr char kIconFileName[] = "kalvo-icon.svg";
 
 // What start-up is given from outside the window.
 struct WindowStartup {
@@ -63,8 +76,22 @@ class MainWindow : public QMainWindow, public RunView {
   // Asks for the FIN and DOD workbooks and the output file. False, with nothing stored, when a
   // dialog is cancelled or both workbooks are the same file.
   bool SelectInputFiles(const QString& report_type);
+  // Two workbooks dropped on the window: the one holding the settings' FIN sheets becomes the next
+  // run's FIN, the other its DOD; the window shows both, and the next report asks only for the
+  // report file. False, with a message, when they are not two different workbooks or neither is
+  // recognisably the FIN workbook.
+  bool DropWorkbooks(const QStringList& files);
   // One report run of the chosen files; the controls are enabled again however it ends.
   void RunReport(const QString& report_type);
+  // "Prekini" and Escape: stops the running report as an interrupt stops kalvo-cli (the check
+  // query running is cancelled, the run ends as failed with its unfinished report removed and
+  // the controls come back). Nothing when no report is running.
+  void CancelRun();
+  // A quit signal (SIGINT, SIGTERM, SIGHUP): a running report is cancelled and the window closes
+  // once it has ended; otherwise open dialogs are dismissed and the window closes at once,
+  // without questions.
+  void QuitOnSignal(int signal_number);
+  bool Running() const { return running_; }
 
   // --- Print, copy, help (each page's buttons).
   void PrintLogClick();
@@ -117,6 +144,8 @@ class MainWindow : public QMainWindow, public RunView {
   QString CopyText(int page) const;
   // Replaces how a print is shown (tests).
   void SetPrintPreview(PrintPreviewFn preview) { print_preview_ = std::move(preview); }
+  // Replaces how a file or folder is opened on the desktop (tests).
+  void SetOpenUrl(std::function<bool(const QUrl&)> open) { open_url_ = std::move(open); }
   // The request a run or the diagnostics page starts with (files, period, year, company...).
   RunRequest MakeRequest(const QString& report_type) const;
   DebugPage* Debug() const { return debug_page_; }
@@ -133,6 +162,8 @@ class MainWindow : public QMainWindow, public RunView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // While a run is going the window refuses to close; once workbooks have been shown (they close
   // with the program) it asks first.
   void closeEvent(QCloseEvent* event) override;
@@ -141,6 +172,9 @@ class MainWindow : public QMainWindow, public RunView {
   // The window's controls, built once by the constructor: the layout calls the parts in order.
   void BuildLayout();
   void BuildHeader(QWidget* header);
+  // Puts the header's blocks on one row (wide windows) or the report buttons on a second row.
+  void ArrangeHeader(bool one_row);
+  void HeaderResized(int width);
   void BuildPages(QWidget* central, QVBoxLayout* layout);
   QWidget* BuildTextPage(QLineEdit** path, QPushButton** print, QPushButton** copy,
                          QWidget* view, const QString& name);
@@ -150,29 +184,60 @@ class MainWindow : public QMainWindow, public RunView {
   void StartUp();
   void ApplyCompanyConfig();
   void ReportClick(const QString& report_type);
+  // Ends the run through its failure path once CancelRun was asked (from ProcessMessages and
+  // ShowStatus, which the run calls at every position and step).
+  void ThrowIfCancelled();
+  // After a run: the verdict in the status bar, the pages at their top, what can be opened.
+  void ShowRunEnd(const RunOutcome& outcome);
+  void BuildOpenMenu();
+  void UpdateOpenActions();
+  // Opens `path` (or its folder) in the desktop's viewer or file manager.
+  void OpenPath(const QString& path, bool folder);
+  void ConfirmCopy();
+  void ConnectKeys();
+  bool PressFocusedButton(QObject* watched, QKeyEvent* key);
+  void CloseForQuit();
   void PrintPage(const QString& title, const QStringList& lines);
   void BuildFindingsPage();
   void ShowFindings(const RunOutcome& outcome);
+  // The printed pages' heading: report type and period of the last run, year, institution code.
+  QString PrintHeading() const;
+  // The PDF file a print of `page_file` proposes: in the log folder, named after the page.
+  QString PdfProposal(const QString& page_file) const;
 
   WindowStartup startup_;
   WindowDialogs& dialogs_;
   std::unique_ptr<WindowBackend> backend_;
   PrintPreviewFn print_preview_;
+  DialogMemory dialog_memory_;
+  std::function<bool(const QUrl&)> open_url_;
 
   // Start-up state.
   QString window_title_;
   CompanyConfig company_;
+  QString missing_line_;  // the log line about missing company values, when one was added
   RunOptions options_;
   bool running_ = false;
+  bool cancel_requested_ = false;  // CancelRun during the current run
+  bool cancel_thrown_ = false;     // ... and the run has been told
+  int quit_signal_ = 0;            // the quit signal received, 0 when none
 
   // Inputs of a run.
   QString fin_path_;
   QString dod_path_;
   QString output_path_;
   QStringList report_lines_;
+  QString last_report_type_;
+  bool dropped_ = false;  // FIN and DOD came from a drop: the next report asks only for the output  // "T" or "G" of the last run, empty before
 
   // Controls (named after their roles).
   HeaderPanel* header_ = nullptr;
+  QGridLayout* header_grid_ = nullptr;
+  QWidget* choosers_block_ = nullptr;
+  QWidget* buttons_block_ = nullptr;
+  QLabel* currency_label_ = nullptr;
+  int one_row_width_ = 0;  // the header width below which the buttons take a second row
+  bool header_one_row_ = true;
   QComboBox* period_box_ = nullptr;
   QSpinBox* year_box_ = nullptr;
   QToolButton* quarterly_button_ = nullptr;
@@ -195,6 +260,11 @@ class MainWindow : public QMainWindow, public RunView {
   QPushButton* copy_report_button_ = nullptr;
   QLabel* bottom_label_ = nullptr;
   QProgressBar* progress_bar_ = nullptr;
+  QPushButton* cancel_button_ = nullptr;
+  QToolButton* open_button_ = nullptr;
+  QAction* open_report_action_ = nullptr;
+  QAction* open_output_action_ = nullptr;
+  QAction* open_log_action_ = nullptr;
   QLabel* status_panel_ = nullptr;
 };
 

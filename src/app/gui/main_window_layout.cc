@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -48,6 +49,15 @@ void SetTextColor(QWidget* widget, const QColor& color) {
   palette.setColor(QPalette::WindowText, color);
   palette.setColor(QPalette::Text, color);
   widget->setPalette(palette);
+}
+
+QFont FixedWidthFont() {
+  QFont mono(QStringLiteral("Lucida Console"), 8);
+  mono.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"),
+                    QStringLiteral("Liberation Mono"), QStringLiteral("Monospace")});
+  mono.setStyleHint(QFont::Monospace);
+  mono.setFixedPitch(true);
+  return mono;
 }
 
 QFont Bold(QFont font) {
@@ -109,17 +119,14 @@ void MainWindow::BuildPages(QWidget* central, QVBoxLayout* layout) {
   report_view_->setReadOnly(true);
   report_view_->setLineWrapMode(QPlainTextEdit::NoWrap);
   report_view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  report_view_->setFont(FixedWidthFont());  // the report's columns line up
   pages_->addTab(BuildTextPage(&report_path_box_, &print_report_button_, &copy_report_button_,
                                report_view_, QStringLiteral("report")),
                  QStringLiteral("Izvještaj"));
 
   xml_view_ = new XmlView(pages_);
   xml_view_->setObjectName(QStringLiteral("xml_view"));
-  QFont mono(QStringLiteral("Lucida Console"), 8);
-  mono.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"),
-                    QStringLiteral("Liberation Mono"), QStringLiteral("Monospace")});
-  mono.setStyleHint(QFont::Monospace);
-  xml_view_->setFont(mono);
+  xml_view_->setFont(FixedWidthFont());
   pages_->addTab(BuildTextPage(&xml_path_box_, &print_xml_button_, nullptr, xml_view_,
                                QStringLiteral("xml")),
                  QStringLiteral("Izvještaj - XML"));
@@ -130,7 +137,13 @@ void MainWindow::BuildPages(QWidget* central, QVBoxLayout* layout) {
       [this](const std::function<void()>& body) { Guarded(body); });
   debug_page_->setObjectName(QStringLiteral("debug_page"));
   SetBackground(debug_page_, kNavy);
-  pages_->addTab(debug_page_, QStringLiteral("Debug"));
+  // A small window scrolls the page instead of squeezing its controls.
+  auto* debug_scroll = new QScrollArea(pages_);
+  debug_scroll->setObjectName(QStringLiteral("debug_scroll"));
+  debug_scroll->setFrameShape(QFrame::NoFrame);
+  debug_scroll->setWidgetResizable(true);
+  debug_scroll->setWidget(debug_page_);
+  pages_->addTab(debug_scroll, QStringLiteral("Debug"));
   BuildFindingsPage();
 }
 
@@ -147,8 +160,13 @@ void MainWindow::BuildProgressRow(QWidget* central, QVBoxLayout* layout) {
   progress_bar_->setValue(0);
   progress_bar_->setTextVisible(false);
   progress_bar_->setFixedHeight(16);
+  cancel_button_ = new QPushButton(QStringLiteral("Prekini"), central);
+  cancel_button_->setObjectName(QStringLiteral("cancel_button"));
+  cancel_button_->setToolTip(QStringLiteral("Prekida izradu izvještaja (Esc)"));
+  cancel_button_->setEnabled(false);
   bottom->addWidget(bottom_label_);
   bottom->addWidget(progress_bar_, 1);
+  bottom->addWidget(cancel_button_);
   layout->addLayout(bottom);
 }
 
@@ -163,6 +181,7 @@ void MainWindow::BuildStatusBar() {
   status_palette.setColor(QPalette::Window, palette().color(QPalette::Button));
   statusBar()->setPalette(status_palette);
   SetTextColor(status_panel_, Qt::black);
+  BuildOpenMenu();
 }
 
 void MainWindow::ConnectButtons() {
@@ -179,72 +198,120 @@ void MainWindow::ConnectButtons() {
   on(print_xml_button_, &MainWindow::PrintXmlClick);
   on(copy_log_button_, &MainWindow::CopyLogClick);
   on(copy_report_button_, &MainWindow::CopyReportClick);
+  connect(cancel_button_, &QAbstractButton::clicked, this, [this] { CancelRun(); });
+  ConnectKeys();
 }
 
 void MainWindow::BuildHeader(QWidget* header) {
-  auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(12, 6, 12, 6);
-  row->setSpacing(10);
+  header_grid_ = new QGridLayout(header);
+  header_grid_->setContentsMargins(12, 6, 12, 6);
+  header_grid_->setHorizontalSpacing(20);
+  header_grid_->setVerticalSpacing(6);
 
-  auto* choosers = new QGridLayout();
+  // Period, year and the hint.
+  choosers_block_ = new QWidget(header);
+  choosers_block_->setObjectName(QStringLiteral("choosers"));
+  auto* choosers = new QGridLayout(choosers_block_);
+  choosers->setContentsMargins(0, 0, 0, 0);
   choosers->setVerticalSpacing(4);
-  auto* period_label = new QLabel(QStringLiteral("Period"), header);
+  auto* period_label = new QLabel(QStringLiteral("Period"), choosers_block_);
   period_label->setObjectName(QStringLiteral("period_label"));
-  auto* year_label = new QLabel(QStringLiteral("Godina"), header);
+  auto* year_label = new QLabel(QStringLiteral("Godina"), choosers_block_);
   year_label->setObjectName(QStringLiteral("year_label"));
   auto* hint = new QLabel(QStringLiteral("(kod godišnjeg izvještaja nije potrebno odabrati period)"),
-                          header);
+                          choosers_block_);
   hint->setObjectName(QStringLiteral("period_hint"));
+  hint->setWordWrap(true);  // two lines rather than a cut when the window is narrow
   for (QLabel* label : {period_label, year_label, hint}) SetTextColor(label, Qt::yellow);
   period_label->setFont(Bold(period_label->font()));
   year_label->setFont(Bold(year_label->font()));
 
-  period_box_ = new QComboBox(header);
+  period_box_ = new QComboBox(choosers_block_);
   period_box_->setObjectName(QStringLiteral("period_box"));
   period_box_->addItems({QStringLiteral("Tromjesecje 1 (01.01.-31.03.)"),
                         QStringLiteral("Tromjesecje 2 (01.01.-30.06.)"),
                         QStringLiteral("Tromjesecje 3 (01.01.-30.09.)"),
                         QStringLiteral("Tromjesecje 4 (01.01.-31.12.)")});
   period_box_->setCurrentIndex(0);
-  period_box_->setMinimumWidth(200);
-  year_box_ = new QSpinBox(header);
+  period_box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  year_box_ = new QSpinBox(choosers_block_);
   year_box_->setObjectName(QStringLiteral("year_box"));
   year_box_->setRange(2000, 2050);
-  year_box_->setMaximumWidth(80);
+  // As wide as its longest year needs (never cut to "202").
+  year_box_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  period_label->setBuddy(period_box_);
+  year_label->setBuddy(year_box_);
 
   choosers->addWidget(period_label, 0, 0);
-  choosers->addWidget(period_box_, 0, 1);
+  choosers->addWidget(period_box_, 0, 1, Qt::AlignLeft);
   choosers->addWidget(year_label, 1, 0);
   choosers->addWidget(year_box_, 1, 1, Qt::AlignLeft);
   choosers->addWidget(hint, 2, 0, 1, 2);
-  row->addLayout(choosers);
-  row->addSpacing(20);
+  // The hint wraps within the width of the period row instead of widening the block.
+  choosers_block_->setMaximumWidth(choosers->minimumSize().width() + 40);
+  choosers_block_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
+  // The report buttons and "Postavke".
+  buttons_block_ = new QWidget(header);
+  buttons_block_->setObjectName(QStringLiteral("report_buttons"));
+  auto* buttons = new QHBoxLayout(buttons_block_);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(10);
   quarterly_button_ = ReportButton(QStringLiteral("Tromjesecni izvještaj"), QStringLiteral("quarterly_button"),
-                       QStyle::SP_FileDialogDetailedView, header);
+                       QStyle::SP_FileDialogDetailedView, buttons_block_);
   annual_button_ = ReportButton(QStringLiteral("Godišnji izvještaj"), QStringLiteral("annual_button"),
-                       QStyle::SP_FileDialogContentsView, header);
+                       QStyle::SP_FileDialogContentsView, buttons_block_);
   help_button_ = ReportButton(QStringLiteral("Pomoc"), QStringLiteral("help_button"),
-                          QStyle::SP_DialogHelpButton, header);
-  row->addWidget(quarterly_button_);
-  row->addWidget(annual_button_);
-  row->addWidget(help_button_);
-
-  settings_button_ = new QToolButton(header);
+                          QStyle::SP_DialogHelpButton, buttons_block_);
+  buttons->addWidget(quarterly_button_);
+  buttons->addWidget(annual_button_);
+  buttons->addWidget(help_button_);
+  settings_button_ = new QToolButton(buttons_block_);
   settings_button_->setObjectName(QStringLiteral("settings_button"));
   settings_button_->setText(QStringLiteral("Postavke"));
   settings_button_->setToolTip(QStringLiteral("Naziv tvrtke, šifra ustanove i paket postavki"));
-  row->addWidget(settings_button_, 0, Qt::AlignBottom);
-  row->addStretch(1);
+  buttons->addWidget(settings_button_, 0, Qt::AlignBottom);
+  buttons_block_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-  auto* eur = new QLabel(QStringLiteral("EUR"), header);
-  eur->setObjectName(QStringLiteral("currency_label"));
+  currency_label_ = new QLabel(QStringLiteral("EUR"), header);
+  currency_label_->setObjectName(QStringLiteral("currency_label"));
   QFont eur_font(QStringLiteral("Arial"));
   eur_font.setPixelSize(32);
   eur_font.setBold(true);
-  eur->setFont(eur_font);
-  SetTextColor(eur, QColor(128, 0, 0));
-  row->addWidget(eur, 0, Qt::AlignRight | Qt::AlignVCenter);
+  currency_label_->setFont(eur_font);
+  SetTextColor(currency_label_, QColor(128, 0, 0));
+  currency_label_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+  ArrangeHeader(true);
+  one_row_width_ = header_grid_->minimumSize().width();
+  ArrangeHeader(false);
+  // The window may become narrower than one row needs: the header then takes two rows.
+  header->setMinimumWidth(header_grid_->minimumSize().width());
+  ArrangeHeader(true);
+}
+
+void MainWindow::ArrangeHeader(bool one_row) {
+  header_one_row_ = one_row;
+  for (QWidget* block : {choosers_block_, buttons_block_, static_cast<QWidget*>(currency_label_)}) {
+    header_grid_->removeWidget(block);
+  }
+  for (int column = 0; column < 4; ++column) header_grid_->setColumnStretch(column, 0);
+  header_grid_->addWidget(choosers_block_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  if (one_row) {
+    header_grid_->addWidget(buttons_block_, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    header_grid_->setColumnStretch(2, 1);
+  } else {
+    header_grid_->addWidget(buttons_block_, 1, 0, 1, 4, Qt::AlignLeft | Qt::AlignVCenter);
+    header_grid_->setColumnStretch(2, 1);
+  }
+  header_grid_->addWidget(currency_label_, 0, 3, Qt::AlignRight | Qt::AlignVCenter);
+  header_grid_->invalidate();
+}
+
+void MainWindow::HeaderResized(int width) {
+  // The width alone decides, so the choice cannot swing back and forth.
+  const bool one_row = width >= one_row_width_;
+  if (one_row != header_one_row_) ArrangeHeader(one_row);
 }
 
 QWidget* MainWindow::BuildTextPage(QLineEdit** path, QPushButton** print, QPushButton** copy,

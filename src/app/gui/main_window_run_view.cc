@@ -49,6 +49,7 @@ void MainWindow::ShowStatus(std::string_view text) {
   status_panel_->setText(Q(text));
   status_panel_->repaint();
   QCoreApplication::processEvents();
+  ThrowIfCancelled();
 }
 
 void MainWindow::SetProgressMaximum(int maximum) {
@@ -70,9 +71,14 @@ void MainWindow::EnableControls(bool enabled) {
            settings_button_, debug_page_}) {
     control->setEnabled(enabled);
   }
+  cancel_button_->setEnabled(!enabled && running_ && !cancel_requested_);
+  UpdateOpenActions();
 }
 
-void MainWindow::ProcessMessages() { QCoreApplication::processEvents(); }
+void MainWindow::ProcessMessages() {
+  QCoreApplication::processEvents();
+  ThrowIfCancelled();
+}
 
 void MainWindow::ShowLogPage() { pages_->setCurrentIndex(0); }
 
@@ -108,6 +114,8 @@ void MainWindow::ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) {
 }
 
 void MainWindow::ReportError(std::string_view message) {
+  // A run the user or a signal stopped says so in its log; no message box waits for an answer.
+  if (cancel_requested_) return;
   dialogs_.Error(this, Q(message));
 }
 

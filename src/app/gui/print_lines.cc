@@ -22,35 +22,40 @@ QStringList PrintableLines(const QStringList& lines) {
   out.reserve(lines.size());
   for (QString line : lines) {
     line.replace(QLatin1Char('\t'), QStringLiteral("  "));
-    int chars = 0;
-    int pos = 0;
-    while (pos < line.size() && chars < kPrintLineWidth) {
-      pos += (line[pos].isHighSurrogate() && pos + 1 < line.size()) ? 2 : 1;
-      ++chars;
-    }
-    line.truncate(pos);
-    out.push_back(line);
+    qsizetype start = 0;
+    do {
+      qsizetype pos = start;
+      for (int chars = 0; pos < line.size() && chars < kPrintLineWidth; ++chars) {
+        pos += (line[pos].isHighSurrogate() && pos + 1 < line.size()) ? 2 : 1;
+      }
+      out.push_back(line.mid(start, pos - start));
+      start = pos;
+    } while (start < line.size());
   }
   return out;
 }
 
-QString BuildPrintHtml(const QString& layout, const QString& title, const QStringList& lines) {
+QString BuildPrintHtml(const QString& layout, const QString& title, const QStringList& lines,
+                       const QString& heading) {
   QStringList escaped;
   escaped.reserve(lines.size());
   for (const QString& line : PrintableLines(lines)) escaped.push_back(line.toHtmlEscaped());
   QString html = layout;
   html.replace(QStringLiteral("{{title}}"), title.toHtmlEscaped());
+  html.replace(QStringLiteral("{{heading}}"), heading.toHtmlEscaped());
   html.replace(QStringLiteral("{{lines}}"), escaped.join(QLatin1Char('\n')));
   return html;
 }
 
 void PrintLines(QWidget* parent, const QString& title, const QStringList& lines,
-                const std::filesystem::path& layout_path, const PrintPreviewFn& preview) {
+                const std::filesystem::path& layout_path, const PrintPreviewFn& preview,
+                const QString& heading, const QString& pdf_path) {
   if (lines.isEmpty()) return;
   std::string bytes = ReadFileBytes(layout_path);
   QString layout = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
   PrintJob job;
-  job.html = BuildPrintHtml(layout, title, lines);
+  job.html = BuildPrintHtml(layout, title, lines, heading);
+  job.pdf_path = pdf_path;
   job.landscape =
       MetaContent(layout, QStringLiteral("kalvo-orientation")).compare(
           QStringLiteral("landscape"), Qt::CaseInsensitive) == 0;

@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -66,10 +68,17 @@ void ShowPrintPreview(QWidget* parent, const PrintJob& job) {
   });
   toolbar->addAction(QStringLiteral("PDF..."), &dialog, [&dialog, &job] {
     QString path = QFileDialog::getSaveFileName(&dialog, QStringLiteral("Spremi kao PDF"),
-                                                QString(), QStringLiteral("PDF (*.pdf)"));
+                                                job.pdf_path, QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
     WritePrintPdf(job, path);
+    if (QFileInfo(path).size() > 0) {
+      QMessageBox::information(&dialog, QStringLiteral("PDF"),
+                               QStringLiteral("PDF je spremljen u datoteku:\n") + path);
+    } else {
+      QMessageBox::warning(&dialog, QStringLiteral("PDF"),
+                           QStringLiteral("PDF se ne može spremiti u datoteku:\n") + path);
+    }
   });
   toolbar->addSeparator();
   toolbar->addAction(QStringLiteral("Zatvori"), &dialog, &QDialog::accept);

@@ -1,5 +1,10 @@
 #include "app/gui/report_backend.h"
 
+#include <set>
+#include <string>
+
+#include "common/errors.h"
+#include "text/trim.h"
 #include "db/working_database.h"
 #include "sheets/spreadsheet.h"
 #include "run/report_run.h"
@@ -16,15 +21,43 @@ ReportBackend::~ReportBackend() {
   office_.reset();
 }
 
+void ReportBackend::EnsureOffice(const RunRequest& request) {
+  if (office_) return;
+  OfficeOptions options;
+  options.number_format = request.number_format;
+  options.headless = !DisplayAvailable();
+  office_ = std::make_unique<LibreOffice>(options);
+}
+
 RunOutcome ReportBackend::RunReport(RunRequest request) {
-  if (!office_) {
-    OfficeOptions options;
-    options.number_format = request.number_format;
-    options.headless = !DisplayAvailable();
-    office_ = std::make_unique<LibreOffice>(options);
-  }
+  EnsureOffice(request);
   request.spreadsheets = office_.get();
   return run_->RunReport(request);
+}
+
+std::optional<int> ReportBackend::FinWorkbookOf(const RunRequest& request,
+                                                const std::filesystem::path& first,
+                                                const std::filesystem::path& second) {
+  if (!SettingsLoaded() && !LoadSettings(request)) {
+    throw PacketError("Postavke se ne mogu učitati, pa se ne zna koja je radna knjiga FIN.");
+  }
+  std::set<std::string> fin_sheets;
+  TemplateTable table = run_->settings().Template();
+  for (table.First(); !table.Eof(); table.Next()) {
+    if (table.IsFinWorkbook()) fin_sheets.insert(Trimmed(table.excelsheet()));
+  }
+  table.First();
+  EnsureOffice(request);
+  int matches[2] = {0, 0};
+  const std::filesystem::path files[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<Spreadsheet> book = office_->Open(files[i]);
+    for (int sheet = 1; sheet <= book->SheetCount(); ++sheet) {
+      matches[i] += fin_sheets.count(Trimmed(book->SheetName(sheet))) > 0 ? 1 : 0;
+    }
+  }
+  if (matches[0] == matches[1]) return std::nullopt;
+  return matches[0] > matches[1] ? 0 : 1;
 }
 
 void ReportBackend::ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) {

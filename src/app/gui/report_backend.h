@@ -35,8 +35,13 @@ class ReportBackend : public WindowBackend {
   DebugQueryResult SelectPositions(bool all_vars, const std::string& var_list) override;
 
   bool WorkbooksShown() const override { return shown_; }
+  std::optional<int> FinWorkbookOf(const RunRequest& request, const std::filesystem::path& first,
+                                   const std::filesystem::path& second) override;
 
  private:
+  // Starts the office on first use.
+  void EnsureOffice(const RunRequest& request);
+
   // The office outlives the run (declared first, destroyed last): the run's workbook instances
   // are released before the office shuts down.
   std::unique_ptr<LibreOffice> office_;

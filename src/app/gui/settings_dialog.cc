@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "settings/package_store.h"
@@ -33,12 +35,12 @@ QGroupBox* PackageGroup(QDialog* dialog, PackageSettings* package) {
   auto* group = new QGroupBox(QStringLiteral("Paket postavki"), dialog);
   auto* layout = new QVBoxLayout(group);
   auto* shown = new QLabel(DescribePackage(*package), group);
-  shown->setObjectName(QStringLiteral("lblPackage"));
+  shown->setObjectName(QStringLiteral("package_label"));
   shown->setTextFormat(Qt::PlainText);  // paths and messages are never markup
   shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
   shown->setWordWrap(true);
   auto* message = new QLabel(group);
-  message->setObjectName(QStringLiteral("lblPackageMessage"));
+  message->setObjectName(QStringLiteral("package_message"));
   message->setTextFormat(Qt::PlainText);
   message->setWordWrap(true);
   auto* install = new QPushButton(QStringLiteral("Preuzmi novi paket..."), group);
@@ -73,6 +75,11 @@ QGroupBox* PackageGroup(QDialog* dialog, PackageSettings* package) {
 
 }  // namespace
 
+bool ValidInstitutionCode(const QString& code) {
+  static const QRegularExpression kCode(QStringLiteral("^[0-9]{3,6}$"));
+  return kCode.match(code).hasMatch();
+}
+
 PackageSettings CurrentPackageSettings(const Config& config,
                                        const std::filesystem::path& data_folder) {
   PackageSettings package;
@@ -101,15 +108,23 @@ std::optional<CompanyConfig> EditCompanyConfig(QWidget* parent, const CompanyCon
   auto* code = new QLineEdit(current.institution_code, &dialog);
   code->setObjectName(QStringLiteral("institution_code_box"));
   form->addRow(QStringLiteral("Naziv tvrtke:"), company);
+  code->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9]{0,6}")), code));  // digits only while typing
   form->addRow(QStringLiteral("Šifra ustanove:"), code);
+  auto* code_hint = new QLabel(QString::fromUtf8(kInstitutionCodeHint), &dialog);
+  code_hint->setObjectName(QStringLiteral("institution_code_hint"));
+  code_hint->setStyleSheet(QStringLiteral("color: #a00000"));
+  form->addRow(QString(), code_hint);
   form->addRow(PackageGroup(&dialog, &package));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Spremi"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Odustani"));
   form->addRow(buttons);
   auto update = [&] {
+    const bool code_ok = ValidInstitutionCode(code->text().trimmed());
+    code_hint->setVisible(!code->text().trimmed().isEmpty() && !code_ok);
     buttons->button(QDialogButtonBox::Ok)
-        ->setEnabled(!company->text().trimmed().isEmpty() && !code->text().trimmed().isEmpty());
+        ->setEnabled(!company->text().trimmed().isEmpty() && code_ok);
   };
   QObject::connect(company, &QLineEdit::textChanged, &dialog, update);
   QObject::connect(code, &QLineEdit::textChanged, &dialog, update);

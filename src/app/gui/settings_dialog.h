@@ -15,6 +15,10 @@ class QWidget;
 
 namespace kalvo {
 
+// The institution code is 3 to 6 digits; the dialog says so while another value is typed.
+inline constexpr char kInstitutionCodeHint[] = "Šifra ustanove ima od 3 do 6 znamenki.";
+bool ValidInstitutionCode(const QString& code);
+
 // The settings package as the dialog shows it and where it takes a new one in.
 struct PackageSettings {
   std::filesystem::path current;    // the package a run uses now
@@ -33,10 +37,10 @@ struct PackageSettings {
 PackageSettings CurrentPackageSettings(const Config& config,
                                        const std::filesystem::path& data_folder);
 
-// Shows the dialog with `current` filled in. "Preuzmi paket..." asks for a package file, checks
+// Shows the dialog with `current` filled in. "Preuzmi novi paket..." asks for a package file, checks
 // it (deciphered and loaded in memory) and only then replaces the user's copy; the dialog shows
 // the versions of the package in use, or why a chosen one was refused. The company values entered
-// (trimmed) when the user confirms with both filled in; nothing when cancelled.
+// (trimmed) when the user confirms with a company name and a valid code; nothing when cancelled.
 std::optional<CompanyConfig> EditCompanyConfig(QWidget* parent, const CompanyConfig& current,
                                                PackageSettings package);
 

@@ -48,6 +48,13 @@ class WindowBackend {
   // (sheet by name, row and column from 1) selected and in view. False when that workbook is not
   // open or has no such sheet; throws SpreadsheetError when the office fails.
   virtual bool ShowCell(bool fin, const std::string& sheet, int row, int column) { return false; }
+  // Which of two workbooks (dropped on the window) is the FIN workbook: the one holding more of
+  // the sheets the settings read from FIN (package and key of `request`, loaded as the diagnostics
+  // page loads them). 0 or 1; nullopt when both hold as many. Throws on a workbook that cannot be
+  // opened or settings that cannot be loaded.
+  virtual std::optional<int> FinWorkbookOf(const RunRequest& request,
+                                           const std::filesystem::path& first,
+                                           const std::filesystem::path& second) = 0;
 
   // --- Diagnostics page.
 

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -22,7 +26,11 @@ std::optional<QString> QtWindowDialogs::OpenFile(QWidget* parent, const QString&
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);
-  if (!current.isEmpty()) dialog.selectFile(current);
+  if (QFileInfo(current).isDir()) {
+    dialog.setDirectory(current);
+  } else if (!current.isEmpty()) {
+    dialog.selectFile(current);
+  }
   return Run(dialog);
 }
 
@@ -48,6 +56,20 @@ void QtWindowDialogs::Error(QWidget* parent, const QString& text) {
 }  // namespace kalvo
 
 namespace kalvo {
+
+bool InstallQtCroatian(QCoreApplication& app) {
+  QLocale::setDefault(QLocale(QLocale::Croatian, QLocale::Croatia));
+  auto* translator = new QTranslator(&app);
+  const bool loaded = translator->load(QLocale(QLocale::Croatian, QLocale::Croatia),
+                                       QStringLiteral("qtbase"), QStringLiteral("_"),
+                                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  if (!loaded) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  return true;
+}
 
 bool QtWindowDialogs::Question(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,

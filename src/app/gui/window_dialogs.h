@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+class QCoreApplication;
 class QWidget;
 
 namespace kalvo {
@@ -39,6 +40,11 @@ class QtWindowDialogs : public WindowDialogs {
   void Error(QWidget* parent, const QString& text) override;
   bool Question(QWidget* parent, const QString& text) override;
 };
+
+// Qt's own texts (dialog buttons, file dialogs, questions) in Croatian: installs Qt's Croatian
+// translation and makes Croatian the default locale. False when the translation is not installed
+// (Debian: qt6-translations-l10n); Qt's texts then stay English.
+bool InstallQtCroatian(QCoreApplication& app);
 
 }  // namespace kalvo
 

@@ -1,0 +1,198 @@
+// What a user does around a run: stopping it ("Prekini", Escape), the verdict and the opening of
+// results afterwards, copying, and the keyboard (Enter, Alt+T, Alt+G, F1, Ctrl+P).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include "common/errors.h"
+#include "gui_fakes.h"
+#include "text/text_file.h"
+
+namespace kalvo {
+namespace {
+
+using testing::WindowFixture;
+
+QString Status(MainWindow& w) { return w.findChild<QLabel*>("status_panel")->text(); }
+
+// A run that goes through many positions, ending as the real run does when the view throws: the
+// error's type is kept and the controls come back.
+struct LongRun {
+  explicit LongRun(WindowFixture& f) {
+    f.backend->run_body = [this, &f](const RunRequest&) {
+      MainWindow& w = *f.window;
+      w.EnableControls(false);
+      cancel_enabled = w.findChild<QPushButton*>("cancel_button")->isEnabled();
+      if (during) QTimer::singleShot(0, during);
+      try {
+        for (positions = 0; positions < 200; ++positions) w.ProcessMessages();
+      } catch (const Error& e) {
+        ended_with = e.TypeName();
+        message = e.what();
+      }
+      w.EnableControls(true);
+    };
+  }
+  std::function<void()> during;
+  bool cancel_enabled = false;
+  int positions = 0;
+  std::string ended_with;
+  std::string message;
+};
+
+TEST(Cancel, PrekiniAndEscapeStopTheRunningReportAndTheNextRunGoesOn) {
+  for (bool escape : {false, true}) {
+    WindowFixture f;
+    auto& w = *f.window;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* cancel = w.findChild<QPushButton*>("cancel_button");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Prekini");
+    EXPECT_FALSE(cancel->isEnabled());  // nothing to stop
+    LongRun run(f);
+    run.during = [&] {
+      if (escape) {
+        QTest::keyClick(&w, Qt::Key_Escape);
+      } else {
+        cancel->click();
+      }
+    };
+    f.dialogs.answers = {QString("/d/fin.xls"), QString("/d/dod.xls"), QString("/o/out.xml")};
+    w.QuarterlyReportClick();
+    EXPECT_TRUE(run.cancel_enabled);
+    EXPECT_EQ(run.ended_with, "InterruptError") << escape;
+    EXPECT_LT(run.positions, 5);
+    EXPECT_EQ(run.message, "izradu izvještaja prekinuo je korisnik (Prekini)");
+    EXPECT_TRUE(f.dialogs.errors.isEmpty());  // the log says it; no message box
+    EXPECT_EQ(Status(w), "Izrada izvještaja je prekinuta.");
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_TRUE(w.findChild<QWidget*>("quarterly_button")->isEnabled());
+
+    // The next run is not stopped by the last one's cancel.
+    run.during = nullptr;
+    f.dialogs.answers = {QString("/d/fin.xls"), QString("/d/dod.xls"), QString("/o/out.xml")};
+    run.ended_with.clear();
+    w.QuarterlyReportClick();
+    EXPECT_EQ(run.positions, 200);
+    EXPECT_EQ(run.ended_with, "");
+  }
+}
+
+TEST(RunEnd, VerdictInTheStatusBar) {
+  struct Case {
+    RunEnd end;
+    int check_errors;
+    const char* status;
+  };
+  const Case cases[] = {
+      {RunEnd::kCorrect, 0, "Izvještaj je ispravan."},
+      {RunEnd::kIncorrect, 30, "Izvještaj nije ispravan. Broj grešaka: 34"},
+      {RunEnd::kStopped, 0, "Izrada izvještaja je zaustavljena (razlog je u zapisniku)."},
+      {RunEnd::kFailed, 0, "Izrada izvještaja nije uspjela (greška je u zapisniku)."},
+  };
+  for (const Case& c : cases) {
+    WindowFixture f;
+    f.backend->outcome.end = c.end;
+    f.backend->outcome.counters.CheckErrors = c.check_errors;
+    f.backend->outcome.counters.SchemaErrors = c.check_errors > 0 ? 4 : 0;
+    f.dialogs.answers = {QString("/d/fin.xls"), QString("/d/dod.xls"), QString("/o/out.xml")};
+    f.window->QuarterlyReportClick();
+    EXPECT_EQ(Status(*f.window), c.status);
+  }
+}
+
+TEST(RunEnd, OpensTheReportAndTheFoldersAndConfirmsACopy) {
+  WindowFixture f;
+  auto& w = *f.window;
+  std::vector<QUrl> opened;
+  w.SetOpenUrl([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  auto* open = w.findChild<QToolButton*>("open_button");
+  ASSERT_NE(open, nullptr);
+  EXPECT_FALSE(open->isEnabled());  // nothing to open before a run
+  const auto out = testing::ScratchFolder("open-out");
+  const auto logs = testing::ScratchFolder("open-logs");
+  WriteFileBytes(out / "T-PELORIN.xml", "<a/>");
+  WriteFileBytes(logs / "T-PELORIN.txt", "log");
+  f.backend->run_body = [&](const RunRequest&) {
+    w.ShowPaths((logs / "T-PELORIN.txt").string(), (logs / "T-PELORINdetaljno.txt").string(),
+                (out / "T-PELORIN.xml").string());
+  };
+  f.dialogs.answers = {QString("/d/fin.xls"), QString("/d/dod.xls"), QString("/o/out.xml")};
+  w.QuarterlyReportClick();
+  EXPECT_TRUE(open->isEnabled());
+  QList<QAction*> actions = open->menu()->actions();
+  ASSERT_EQ(actions.size(), 3);
+  for (QAction* action : actions) action->trigger();
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[0].toLocalFile().toStdString(), (out / "T-PELORIN.xml").string());
+  EXPECT_EQ(opened[1].toLocalFile().toStdString(), out.string());
+  EXPECT_EQ(opened[2].toLocalFile().toStdString(), logs.string());
+
+  w.AddLogLine("redak", kLogBlack);
+  w.CopyLogClick();
+  EXPECT_EQ(w.statusBar()->currentMessage(), "Kopirano u međuspremnik.");
+}
+
+TEST(Keyboard, EnterAltTAltGF1AndCtrlP) {
+  WindowFixture f;
+  auto& w = *f.window;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  // Each starts a report: the first file dialog is asked (and cancelled here).
+  auto* quarterly = w.findChild<QWidget*>("quarterly_button");
+  quarterly->setFocus();
+  QTest::keyClick(quarterly, Qt::Key_Return);
+  ASSERT_EQ(f.dialogs.asked.size(), 1u);
+  QTest::keyClick(&w, Qt::Key_T, Qt::AltModifier);
+  ASSERT_EQ(f.dialogs.asked.size(), 2u);
+  QTest::keyClick(&w, Qt::Key_G, Qt::AltModifier);
+  ASSERT_EQ(f.dialogs.asked.size(), 3u);
+  EXPECT_TRUE(f.backend->requests.empty());
+  // During a run (controls off) the keys start nothing.
+  w.EnableControls(false);
+  QTest::keyClick(&w, Qt::Key_T, Qt::AltModifier);
+  EXPECT_EQ(f.dialogs.asked.size(), 3u);
+  w.EnableControls(true);
+
+  // Ctrl+P prints the page in view.
+  QStringList printed;
+  w.SetPrintPreview([&](QWidget*, const PrintJob& job) { printed.push_back(job.html); });
+  w.AddLogLine("redak zapisnika", kLogBlack);
+  w.AddReportLine("redak izvještaja");
+  QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+  w.findChild<QTabWidget*>("pages")->setCurrentIndex(1);
+  QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+  ASSERT_EQ(printed.size(), 2);
+  EXPECT_TRUE(printed[0].contains("redak zapisnika"));
+  EXPECT_TRUE(printed[1].contains("redak izvještaja"));
+
+  // F1 opens the help.
+  QString help_title;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      help_title = modal->windowTitle();
+      modal->close();
+    }
+  });
+  QTest::keyClick(&w, Qt::Key_F1);
+  EXPECT_FALSE(help_title.isEmpty());
+}
+
+}  // namespace
+}  // namespace kalvo
