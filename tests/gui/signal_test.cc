@@ -112,13 +112,22 @@ TEST(QuitSignals, CancelTheRunningReportThenEndTheWindow) {
   for (int signal_number : {SIGTERM, SIGHUP}) {
     const fs::path root = Root("run-" + std::to_string(signal_number));
     Program program(root, true);
-    // The report is saved before the checks run; the endless check is the last one.
-    ASSERT_TRUE(Program::WaitFor(300, [&] { return fs::exists(root / "T-PELORIN.xml"); }))
-        << ReadFileBytes(root / "program.err");
+    // The report is saved under a hidden name of its own before the checks run (it takes its
+    // name only once the run is complete); the endless check is the last one.
+    auto pending_report = [&] {
+      std::error_code ec;
+      for (const auto& entry : fs::directory_iterator(root, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".kalvo-", 0) == 0 && entry.path().extension() == ".xml") return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(Program::WaitFor(300, pending_report)) << ReadFileBytes(root / "program.err");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     kill(program.pid, signal_number);
     EXPECT_EQ(program.Wait(60), 128 + signal_number) << ReadFileBytes(root / "program.err");
-    EXPECT_FALSE(fs::exists(root / "T-PELORIN.xml"));  // the unfinished report is removed
+    EXPECT_FALSE(fs::exists(root / "T-PELORIN.xml"));
+    EXPECT_FALSE(pending_report());  // the unfinished report is removed
     EXPECT_FALSE(testing::OfficeRunningWith(std::getenv("KALVO_TEMP")));
   }
 }
