@@ -38,6 +38,11 @@ std::string CliUsage() {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// An empty text when the step went through; else the one-line usage error.
+using ParseError = std::string;
+
 bool ParseInt(const std::string& text, int* value) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text) {
@@ -47,139 +52,163 @@ bool ParseInt(const std::string& text, int* value) {
   return true;
 }
 
-}  // namespace
+// "demo [FOLDER]".
+ParseError ParseDemo(const std::vector<std::string>& args, CliArgs& parsed) {
+  if (args.size() > 2) return "demo prima najviše jednu mapu";
+  if (args.size() == 2 && args[1].rfind("-", 0) == 0) return "nepoznata opcija: " + args[1];
+  parsed.command = CliCommand::kDemo;
+  parsed.target = args.size() == 2 ? args[1] : kDefaultDemoFolder;
+  return {};
+}
 
-std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::string* error) {
-  auto fail = [error](const std::string& message) -> std::optional<CliArgs> {
-    *error = message;
-    return std::nullopt;
-  };
-  if (args.empty()) return fail("nedostaje naredba (run, demo ili settings)");
-  CliArgs parsed;
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      parsed.command = CliCommand::kHelp;
-      return parsed;
+// "settings install FILE" and "settings show [--settings FILE]".
+ParseError ParseSettings(const std::vector<std::string>& args, CliArgs& parsed) {
+  if (args.size() == 3 && args[1] == "install") {
+    parsed.command = CliCommand::kSettingsInstall;
+    parsed.target = args[2];
+    return {};
+  }
+  if (args.size() >= 2 && args[1] == "show") {
+    parsed.command = CliCommand::kSettingsShow;
+    if (args.size() == 2) return {};
+    if (args.size() == 4 && args[2] == "--settings") {
+      parsed.settings = args[3];
+      return {};
     }
   }
-  if (args[0] == "--version" || args[0] == "-V") {
-    if (args.size() != 1) return fail("--version ne prima argumente");
-    parsed.command = CliCommand::kVersion;
-    return parsed;
+  return "upotreba: settings install DATOTEKA | settings show [--settings DATOTEKA]";
+}
+
+// Whether `name` is a run option that takes a value.
+bool TakesValue(const std::string& name) {
+  static const char* const kValued[] = {"--type",        "--fin",     "--dod",
+                                        "--out",         "--period",  "--year",
+                                        "--institution", "--company", "--settings",
+                                        "--marked-copies", "--json"};
+  for (const char* valued : kValued) {
+    if (name == valued) return true;
   }
-  if (args[0] == "demo") {
-    if (args.size() > 2) return fail("demo prima najviše jednu mapu");
-    if (args.size() == 2 && args[1].rfind("-", 0) == 0) return fail("nepoznata opcija: " + args[1]);
-    parsed.command = CliCommand::kDemo;
-    parsed.target = args.size() == 2 ? args[1] : kDefaultDemoFolder;
-    return parsed;
-  }
-  if (args[0] == "settings") {
-    if (args.size() == 3 && args[1] == "install") {
-      parsed.command = CliCommand::kSettingsInstall;
-      parsed.target = args[2];
-      return parsed;
+  return false;
+}
+
+// One run option `name` with its value `v`.
+ParseError ParseRunValue(const std::string& name, const std::string& v, CliArgs& parsed) {
+  if (name == "--type") {
+    if (v != "T" && v != "G") return "--type mora biti T ili G";
+    parsed.report_type = v;
+  } else if (name == "--fin") {
+    parsed.fin = v;
+  } else if (name == "--dod") {
+    parsed.dod = v;
+  } else if (name == "--out") {
+    parsed.out = v;
+  } else if (name == "--period") {
+    if (!ParseInt(v, &parsed.period) || parsed.period < 1 || parsed.period > 4) {
+      return "--period mora biti 1, 2, 3 ili 4";
     }
-    if (args.size() >= 2 && args[1] == "show") {
-      parsed.command = CliCommand::kSettingsShow;
-      if (args.size() == 2) return parsed;
-      if (args.size() == 4 && args[2] == "--settings") {
-        parsed.settings = args[3];
-        return parsed;
-      }
-    }
-    return fail("upotreba: settings install DATOTEKA | settings show [--settings DATOTEKA]");
+  } else if (name == "--year") {
+    int year = 0;
+    if (!ParseInt(v, &year) || year < 1 || year > 9999) return "--year mora biti godina";
+    parsed.year = year;
+  } else if (name == "--institution") {
+    parsed.institution = v;
+  } else if (name == "--company") {
+    parsed.company = v;
+  } else if (name == "--settings") {
+    parsed.settings = v;
+  } else if (name == "--marked-copies") {
+    parsed.marked_copies = v;
+  } else if (name == "--json") {
+    parsed.json = v;
   }
-  if (args[0] != "run") return fail("nepoznata naredba: " + args[0]);
+  return {};
+}
+
+// The options of "run" (args[0]), in any order.
+ParseError ParseRunOptions(const std::vector<std::string>& args, CliArgs& parsed) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--nocolors") {
       parsed.nocolors = true;
-      continue;
-    }
-    if (a == "--nocomments") {
+    } else if (a == "--nocomments") {
       parsed.nocomments = true;
-      continue;
-    }
-    if (a == "--sql") {
+    } else if (a == "--sql") {
       parsed.sql = true;
-      continue;
-    }
-    static const char* const kValued[] = {"--type",    "--fin",         "--dod",
-                                          "--out",     "--period",      "--year",
-                                          "--institution", "--company", "--settings",
-                                          "--marked-copies", "--json"};
-    bool known = false;
-    for (const char* name : kValued) known |= a == name;
-    if (!known) return fail("nepoznata opcija: " + a);
-    if (i + 1 >= args.size()) return fail("opciji " + a + " nedostaje vrijednost");
-    const std::string& v = args[++i];
-    if (a == "--type") {
-      if (v != "T" && v != "G") return fail("--type mora biti T ili G");
-      parsed.report_type = v;
-    } else if (a == "--fin") {
-      parsed.fin = v;
-    } else if (a == "--dod") {
-      parsed.dod = v;
-    } else if (a == "--out") {
-      parsed.out = v;
-    } else if (a == "--period") {
-      if (!ParseInt(v, &parsed.period) || parsed.period < 1 || parsed.period > 4) {
-        return fail("--period mora biti 1, 2, 3 ili 4");
-      }
-    } else if (a == "--year") {
-      int year = 0;
-      if (!ParseInt(v, &year) || year < 1 || year > 9999) return fail("--year mora biti godina");
-      parsed.year = year;
-    } else if (a == "--institution") {
-      parsed.institution = v;
-    } else if (a == "--company") {
-      parsed.company = v;
-    } else if (a == "--settings") {
-      parsed.settings = v;
-    } else if (a == "--marked-copies") {
-      parsed.marked_copies = v;
-    } else if (a == "--json") {
-      parsed.json = v;
+    } else if (!TakesValue(a)) {
+      return "nepoznata opcija: " + a;
+    } else if (i + 1 >= args.size()) {
+      return "opciji " + a + " nedostaje vrijednost";
+    } else if (ParseError error = ParseRunValue(a, args[++i], parsed); !error.empty()) {
+      return error;
     }
   }
-  if (parsed.report_type.empty()) return fail("nedostaje --type");
-  if (parsed.fin.empty()) return fail("nedostaje --fin");
-  if (parsed.dod.empty()) return fail("nedostaje --dod");
-  if (parsed.out.empty()) return fail("nedostaje --out");
-  if (SameWorkbook(parsed.fin, parsed.dod)) return fail(kSameWorkbooksMessage);
-  {
-    // The same file under two spellings ("a.xls" and "./a.xls", a link) is the same workbook too.
-    std::error_code ec;
-    if (std::filesystem::equivalent(parsed.fin, parsed.dod, ec) && !ec) {
-      return fail(kSameWorkbooksMessage);
-    }
-  }
+  return {};
+}
+
+// What the window's file dialogs check, and that no output replaces an input.
+ParseError CheckRunFiles(CliArgs& parsed) {
+  if (parsed.report_type.empty()) return "nedostaje --type";
+  if (parsed.fin.empty()) return "nedostaje --fin";
+  if (parsed.dod.empty()) return "nedostaje --dod";
+  if (parsed.out.empty()) return "nedostaje --out";
+  if (SameWorkbook(parsed.fin, parsed.dod)) return kSameWorkbooksMessage;
+  std::error_code ec;
+  // The same file under two spellings ("a.xls" and "./a.xls", a link) is the same workbook too.
+  if (fs::equivalent(parsed.fin, parsed.dod, ec) && !ec) return kSameWorkbooksMessage;
   parsed.out = WithXmlExtension(parsed.out);
   if (parsed.json && *parsed.json != "-") {
-    namespace fs = std::filesystem;
-    std::error_code ec;
     for (const std::string& taken : {parsed.fin, parsed.dod, parsed.out}) {
       if (fs::weakly_canonical(*parsed.json, ec) == fs::weakly_canonical(taken, ec)) {
-        return fail("--json: rezultat bi zamijenio datoteku " + taken);
+        return "--json: rezultat bi zamijenio datoteku " + taken;
       }
     }
   }
   if (parsed.marked_copies) {
-    namespace fs = std::filesystem;
     const fs::path fin_name = fs::path(parsed.fin).filename();
     const fs::path dod_name = fs::path(parsed.dod).filename();
     if (fin_name == dod_name) {
-      return fail("--marked-copies: obje radne knjige imaju isti naziv datoteke (" +
-                  fin_name.string() + ")");
+      return "--marked-copies: obje radne knjige imaju isti naziv datoteke (" +
+             fin_name.string() + ")";
     }
-    std::error_code ec;
     for (const std::string& book : {parsed.fin, parsed.dod}) {
       const fs::path copy = fs::path(*parsed.marked_copies) / fs::path(book).filename();
       if (fs::weakly_canonical(copy, ec) == fs::weakly_canonical(book, ec)) {
-        return fail("--marked-copies: kopija bi zamijenila izvornu datoteku " + book);
+        return "--marked-copies: kopija bi zamijenila izvornu datoteku " + book;
       }
     }
+  }
+  return {};
+}
+
+// The command of `args` with its arguments.
+ParseError ParseCommand(const std::vector<std::string>& args, CliArgs& parsed) {
+  if (args.empty()) return "nedostaje naredba (run, demo ili settings)";
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      parsed.command = CliCommand::kHelp;
+      return {};
+    }
+  }
+  if (args[0] == "--version" || args[0] == "-V") {
+    if (args.size() != 1) return "--version ne prima argumente";
+    parsed.command = CliCommand::kVersion;
+    return {};
+  }
+  if (args[0] == "demo") return ParseDemo(args, parsed);
+  if (args[0] == "settings") return ParseSettings(args, parsed);
+  if (args[0] != "run") return "nepoznata naredba: " + args[0];
+  if (ParseError error = ParseRunOptions(args, parsed); !error.empty()) return error;
+  return CheckRunFiles(parsed);
+}
+
+}  // namespace
+
+std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::string* error) {
+  CliArgs parsed;
+  ParseError failed = ParseCommand(args, parsed);
+  if (!failed.empty()) {
+    *error = failed;
+    return std::nullopt;
   }
   return parsed;
 }

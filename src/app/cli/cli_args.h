@@ -48,7 +48,7 @@ struct CliArgs {
 // The exit status of a run: 0 for a correct report, 1 for an incorrect one, 2 for a run that
 // ended at a guarded point or failed; a correct or incorrect run whose marked copies could not be
 // saved also gives 2.
-int ExitStatus(RunEnd end, bool copies_ok);
+[[nodiscard]] int ExitStatus(RunEnd end, bool copies_ok);
 
 // The usage text.
 std::string CliUsage();
@@ -62,7 +62,8 @@ inline constexpr char kDefaultDemoFolder[] = "kalvo-demo";
 // workbooks (different names in any letter case, and not one existing file under two names), and
 // ".xml" appended to an output name without it. Returns the arguments, or std::nullopt with
 // `error` set to a one-line message.
-std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::string* error);
+[[nodiscard]] std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args,
+                                                   std::string* error);
 
 }  // namespace kalvo
 
