@@ -194,24 +194,6 @@ TEST(CliProgramTest, FaultyRunWritesItsJsonResult) {
       << ReadFileBytes(root / "validate.err");
 }
 
-// Whether a process whose command line holds `text` is running (an office left behind).
-bool ProcessRunningWith(const std::string& text) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string cmdline;
-    try {
-      cmdline = ReadFileBytes(entry.path() / "cmdline");
-    } catch (const std::exception&) {
-      continue;
-    }
-    if (cmdline.find(text) != std::string::npos && cmdline.find("soffice") != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Spawns kalvo-cli with `args` (the program's path first), standard output to `out_fd` (a file
 // or a pipe) and standard error to `err_file`, with the configuration file `config`.
 pid_t SpawnCli(std::vector<std::string> args, int out_fd, const fs::path& err_file,
@@ -249,16 +231,7 @@ class CliSignalTest : public ::testing::TestWithParam<int> {
     const fs::path root = Folder();
     fs::remove_all(root);
     fs::create_directories(root);
-    fs::copy(fs::path(KALVO_SOURCE_DIR) / "data" / "demo" / "settings", root / "settings");
-    std::string checks = ReadFileBytes(root / "settings" / "checks.csv");
-    checks += ",,\"select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d\","
-              "\"UkupnaAktiva\",x,KP-999 Beskonačni upit\n";
-    WriteFileBytes(root / "settings" / "checks.csv", checks);
-    const std::string pack = (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-pack").string();
-    ASSERT_EQ(std::system(("'" + pack + "' build '" + (root / "settings").string() + "' '" +
-                           (root / "kalvo.xmb").string() + "'")
-                              .c_str()),
-              0);
+    ASSERT_FALSE(testing::BuildEndlessCheckPackage(root).empty());
     WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\nCheckTimeoutSeconds=600\n");
   }
 
@@ -315,7 +288,7 @@ TEST_P(CliSignalTest, StopSignalEndsTheRunWithoutAReportAndWithoutAnOffice) {
     // No report under a hidden name either (the complete schema copies stay).
     EXPECT_NE(entry.path().filename().string().rfind(".kalvo-", 0), 0u) << entry.path();
   }
-  EXPECT_FALSE(ProcessRunningWith(std::getenv("KALVO_TEMP")));
+  EXPECT_FALSE(testing::OfficeRunningWith(std::getenv("KALVO_TEMP")));
 }
 
 // Whether a kalvo-cli run's own database file is left in the private temp folder.
