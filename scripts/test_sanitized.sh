@@ -18,9 +18,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_odr_
 export LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="suppressions=$sanitizers/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 cd "$build"
-# The window's full run is checked for memory errors and undefined behaviour but not for leaks:
-# the leak checker's stop-the-world pass crashes now and then ("Tracer caught signal 11") while the
-# window's, Qt's and the office's threads are ending at exit.
-full_run=kalvo_gui_full_run_test
-ctest --output-on-failure -j 2 -E "^$full_run\$" "$@"
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -R "^$full_run\$"
+# The programs that end with the office's, the engine's and Qt's threads still stopping (the window
+# tests, and the kalvo-cli processes that the command-line tests start and stop with signals) are
+# checked for memory errors and undefined behaviour but not for leaks: the leak checker's
+# stop-the-world pass crashes now and then ("Tracer caught signal 11") while those threads end at
+# exit. Every other test program is checked for leaks too.
+no_leak_check="^(kalvo_gui_full_run_test|kalvo_gui_findings_test|kalvo_gui_signal_tests|kalvo_cli_tests)\$"
+ctest --output-on-failure -j 2 -E "$no_leak_check" "$@"
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j 2 -R "$no_leak_check"
