@@ -453,8 +453,8 @@ bool LoWorkbook::ViewShowsCell(int row, int column) {
   });
 }
 
-void LoWorkbook::PlaceView(SheetInfo& info, CellAddress at) {
-  connection_->Call("prikaz " + path_.filename().string(), [&] {
+void LoWorkbook::PlaceView(SheetInfo& info, CellAddress at, const std::string& what) {
+  connection_->Call(what, [&] {
     Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
     Reference<css::frame::XController> controller = model->getCurrentController();
     if (!controller.is()) return;
@@ -467,53 +467,74 @@ void LoWorkbook::PlaceView(SheetInfo& info, CellAddress at) {
   });
 }
 
-bool LoWorkbook::ViewAt(const SheetInfo& info, CellAddress at) {
-  return ViewActiveSheet() == info.name && ViewCursor() == at && ViewShowsCell(at.row, at.column);
+void LoWorkbook::RaiseWindow(bool focus, const std::string& what) {
+  connection_->Call(what, [&] {
+    Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+    Reference<css::frame::XController> controller = model->getCurrentController();
+    if (!controller.is() || !controller->getFrame().is()) return;
+    Reference<css::frame::XFrame> frame = controller->getFrame();
+    Reference<css::awt::XWindow> window = frame->getContainerWindow();
+    window->setVisible(true);
+    Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
+    if (top.is()) top->toFront();
+    if (focus) {
+      frame->activate();
+      window->setFocus();
+    }
+  });
 }
 
-void LoWorkbook::SettleView(SheetInfo& info, CellAddress at) {
-  // A window manager maps the window a few hundred milliseconds after it was asked for, and the
-  // office then puts the view back on the document's first sheet at A1. The view is watched until
-  // that has happened (or long enough that it will not) and has stayed on the mark since.
+bool LoWorkbook::ViewAt(const SheetInfo& info, CellAddress at) {
+  return ViewActiveSheet() == info.name && ViewCursor() == at &&
+         (connection_->headless() || ViewShowsCell(at.row, at.column));
+}
+
+void LoWorkbook::SettleView(SheetInfo& info, CellAddress at, bool mapping,
+                            const std::string& what) {
+  // A window manager maps a window a few hundred milliseconds after it was asked for, and the
+  // office then puts the view back on the document's first sheet at A1. The view of a window
+  // mapped now is watched until that has happened (or long enough that it will not) and has
+  // stayed on the mark since; any other view only has to hold once.
   using Clock = std::chrono::steady_clock;
-  constexpr auto kStep = std::chrono::milliseconds(50);
-  constexpr auto kResetAwaited = std::chrono::milliseconds(1000);
-  constexpr auto kStable = std::chrono::milliseconds(300);
-  constexpr auto kLongest = std::chrono::milliseconds(4000);
+  using std::chrono::milliseconds;
+  constexpr auto kStep = milliseconds(50);
+  const auto reset_awaited = mapping ? milliseconds(1000) : milliseconds(0);
+  const auto stable = mapping ? milliseconds(300) : milliseconds(0);
+  const auto longest = mapping ? milliseconds(4000) : milliseconds(1000);
   const Clock::time_point start = Clock::now();
   Clock::time_point placed = start;
   bool reset_seen = false;
-  while (Clock::now() - start < kLongest) {
+  while (Clock::now() - start < longest) {
     std::this_thread::sleep_for(kStep);
     const Clock::time_point now = Clock::now();
     if (!ViewAt(info, at)) {
       reset_seen = true;
-      PlaceView(info, at);
+      PlaceView(info, at, what);
       placed = Clock::now();
       continue;
     }
-    if ((reset_seen || now - start >= kResetAwaited) && now - placed >= kStable) return;
+    if ((reset_seen || now - start >= reset_awaited) && now - placed >= stable) return;
   }
+}
+
+void LoWorkbook::PresentView(SheetInfo& info, CellAddress at, bool focus,
+                             const std::string& what) {
+  const bool with_window = !connection_->headless();
+  const bool mapping = with_window && !WindowVisible();
+  PlaceView(info, at, what);
+  if (with_window) RaiseWindow(focus, what);
+  SettleView(info, at, mapping, what);
 }
 
 void LoWorkbook::Show() {
   if (connection_->headless() || !connection_->alive()) return;
   SheetInfo& info = Sheet(active_);
   const CellAddress at = Selection();
-  PlaceView(info, at);
-  connection_->Call("prikaz " + path_.filename().string(), [&] {
-    Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
-    Reference<css::frame::XController> controller = model->getCurrentController();
-    if (!controller.is() || !controller->getFrame().is()) return;
-    Reference<css::awt::XWindow> window = controller->getFrame()->getContainerWindow();
-    window->setVisible(true);
-    Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
-    if (top.is()) top->toFront();
-  });
-  SettleView(info, at);
+  const std::string what = "prikaz " + path_.filename().string();
+  PresentView(info, at, /*focus=*/false, what);
   // The marks are not changes of the user's: a later run on the same file may use this window
   // again as long as the user has not changed the workbook since (then it keeps its own window).
-  connection_->Call("prikaz " + path_.filename().string(), [&] {
+  connection_->Call(what, [&] {
     Reference<css::util::XModifiable> modifiable(document_, UNO_QUERY);
     if (modifiable.is()) modifiable->setModified(false);
   });

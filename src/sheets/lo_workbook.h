@@ -88,12 +88,20 @@ class LoWorkbook : public Spreadsheet {
   };
 
   SheetInfo& Sheet(int index);
-  // Puts the view on the sheet and selects the cell; whether the view shows them.
-  void PlaceView(SheetInfo& info, CellAddress at);
+  // Show and ShowCell: brings the window forward (with the keyboard focus when `focus`) when the
+  // office has windows, with the view on the sheet and the cell, placed again until it has held.
+  // `what` names the office calls in errors.
+  void PresentView(SheetInfo& info, CellAddress at, bool focus, const std::string& what);
+  // Puts the view on the sheet and selects the cell.
+  void PlaceView(SheetInfo& info, CellAddress at, const std::string& what);
+  // Makes the window visible and brings it to the front (activated and focused when `focus`).
+  void RaiseWindow(bool focus, const std::string& what);
+  // Whether the view has the sheet active and the cell selected (and, with windows, in sight).
   bool ViewAt(const SheetInfo& info, CellAddress at);
-  // After the window is shown: keeps the view on the sheet and cell until the window manager has
-  // mapped the window (a few hundred milliseconds; at most a few seconds).
-  void SettleView(SheetInfo& info, CellAddress at);
+  // Places the view again until it holds the sheet and cell. When `mapping` (a window just made
+  // visible), it is kept there until the window manager has mapped the window (a few hundred
+  // milliseconds; at most a few seconds); otherwise it only has to hold once.
+  void SettleView(SheetInfo& info, CellAddress at, bool mapping, const std::string& what);
   void CheckSheet(SheetInfo& info);
   void CheckCell(int row, int column, const char* operation);
   void CheckWritable(const char* operation);

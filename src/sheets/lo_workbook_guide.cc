@@ -1,11 +1,6 @@
 // The guide sheet of a marked copy and the jump to a cell, for LoWorkbook.
-#include <com/sun/star/awt/XTopWindow.hpp>
-#include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
-#include <com/sun/star/container/XNamed.hpp>
-#include <com/sun/star/frame/XController.hpp>
-#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -15,9 +10,6 @@
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
-
-#include <chrono>
-#include <thread>
 
 #include "common/errors.h"
 #include "sheets/lo_workbook.h"
@@ -109,40 +101,10 @@ bool LoWorkbook::ShowCell(const std::string& sheet, int row, int column) {
   if (!info.visible) {
     throw SpreadsheetError("Sheet '" + info.name + "' je nevidljiv i ne može se prikazati");
   }
-  const bool with_window = !connection_->headless();
-  // A window shown a moment ago may still restore the view the file was saved with (its active
-  // sheet, A1) after our first request: the view is set until it holds the cell (about 1 s at
-  // most), the window first.
-  bool holds = false;
-  for (int attempt = 0; attempt < 20 && !holds; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    holds = connection_->Call("prikaz ćelije " + path_.filename().string(), [&] {
-      Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
-      Reference<css::frame::XController> controller = model->getCurrentController();
-      if (!controller.is()) return true;
-      Reference<css::frame::XFrame> frame = controller->getFrame();
-      if (with_window && frame.is()) {
-        Reference<css::awt::XWindow> window = frame->getContainerWindow();
-        window->setVisible(true);
-        Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
-        if (top.is()) top->toFront();
-        frame->activate();
-        window->setFocus();
-      }
-      Reference<css::sheet::XSpreadsheetView> view(controller, UNO_QUERY_THROW);
-      view->setActiveSheet(info.sheet);
-      Reference<css::view::XSelectionSupplier> selection(controller, UNO_QUERY_THROW);
-      selection->select(css::uno::Any(info.sheet->getCellByPosition(column - 1, row - 1)));
-      Reference<css::container::XNamed> active(view->getActiveSheet(), UNO_QUERY_THROW);
-      Reference<css::sheet::XCellRangeAddressable> chosen(selection->getSelection(), UNO_QUERY);
-      if (!chosen.is() || Utf8(active->getName()) != info.name) return false;
-      const css::table::CellRangeAddress at = chosen->getRangeAddress();
-      return at.StartRow == row - 1 && at.StartColumn == column - 1;
-    });
-  }
+  PresentView(info, {row, column}, /*focus=*/true, "prikaz ćelije " + path_.filename().string());
   active_ = index;
   selection_[index] = {row, column};
-  if (with_window) shown_ = true;
+  if (!connection_->headless()) shown_ = true;
   return true;
 }
 
