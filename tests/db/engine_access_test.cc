@@ -118,16 +118,20 @@ TEST_F(EngineAccessTest, OtherDatabasesAndExternalFilesCannotBeOpened) {
 
   // An external table may be declared, but its file is neither read nor written; nor is a UDF
   // library called.
-  db_.ExecNonQuery("create table notes external file '" + foreign_text_.string() +
-                       "' (line char(14))",
-                   &message);
+  ASSERT_TRUE(db_.ExecNonQuery("create table notes external file '" + foreign_text_.string() +
+                                   "' (line char(14))",
+                               &message))
+      << message;
   EXPECT_FALSE(db_.RunScalarCheck("select count(*) from notes", &message));
   EXPECT_EQ(message.rfind("Query failed:DatabaseError : ", 0), 0u) << message;
+  EXPECT_NE(message.find("not allowed by server configuration"), std::string::npos) << message;
   const fs::path spill = path_.parent_path() / "spill.txt";
-  db_.ExecNonQuery("create table spill external file '" + Quoted(spill.string()) +
-                       "' (line char(14))",
-                   &message);
+  ASSERT_TRUE(db_.ExecNonQuery("create table spill external file '" + Quoted(spill.string()) +
+                                   "' (line char(14))",
+                               &message))
+      << message;
   EXPECT_FALSE(db_.ExecNonQuery("insert into spill values ('x')", &message));
+  EXPECT_NE(message.find("not allowed by server configuration"), std::string::npos) << message;
   EXPECT_FALSE(fs::exists(spill));
   ASSERT_TRUE(db_.ExecNonQuery("declare external function kalvo_abs double precision "
                                "returns double precision by value entry_point 'IB_UDF_abs' "

@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 using testing::kTestKey;
 using testing::RecordingObserver;
 
@@ -327,12 +329,9 @@ TEST_F(PackageLoaderTest, AnInflatingPackageIsRefusedAndLeavesNothingLoaded) {
   fs::path package = testing::ScratchFolder(Name()) / "kalvo.xmb";
   WritePackage(package, {{"template.mem", InflatingArchive(false)}});
   EXPECT_LT(fs::file_size(package), std::uintmax_t{1} << 20);
-  try {
-    LoadSettingsPackage(kTestKey, package, tables_, observer_);
-    ADD_FAILURE() << "no error";
-  } catch (const PacketError& e) {
-    EXPECT_STREQ(e.what(), kPackageTooLarge);
-  }
+  // An error inside a table propagates: no failed result stands for it.
+  EXPECT_THAT([&] { return LoadSettingsPackage(kTestKey, package, tables_, observer_); },
+              ThrowsMessage<PacketError>(StrEq(kPackageTooLarge)));
   EXPECT_FALSE(tables_.loaded());
 
   // A package file larger than any container is refused before it is read.
