@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "findings/finding.h"
+#include "run/mini_run.h"
 #include "run/mini_settings.h"
 #include "run/recording_view.h"
 #include "run/report_run.h"
@@ -22,27 +23,11 @@ namespace fs = std::filesystem;
 using testing::AddCheck;
 using testing::FillTable;
 
-class FindingsTest : public ::testing::Test {
+class FindingsTest : public testing::MiniRunTest {
  protected:
   void SetUp() override {
-    root_ = fs::path(std::getenv("KALVO_TEMP")) / "findings" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "out");
-    fin_ = &app_.Add(root_ / "FIN.xls");
-    dod_ = &app_.Add(root_ / "DOD.xls");
-    testing::BuildMiniFin(*fin_);
-    testing::BuildMiniDod(*dod_);
-    run_ = std::make_unique<ReportRun>(view_);
-    testing::FillMiniSettings(run_->settings());
-    request_.report_type = "T";
-    request_.period = 2;
-    request_.year = 2025;
-    request_.fin_path = root_ / "FIN.xls";
-    request_.dod_path = root_ / "DOD.xls";
-    request_.output_path = root_ / "out" / "R.xml";
-    request_.institution_code = "1234";
-    request_.spreadsheets = &app_;
+    MiniRunTest::SetUp();
+    request_ = Request("T");
   }
 
   RunOutcome Run() {
@@ -74,12 +59,6 @@ class FindingsTest : public ::testing::Test {
     return found;
   }
 
-  fs::path root_;
-  RecordingView view_;
-  FakeSpreadsheetApplication app_;
-  FakeSpreadsheet* fin_ = nullptr;
-  FakeSpreadsheet* dod_ = nullptr;
-  std::unique_ptr<ReportRun> run_;
   RunRequest request_;
 };
 

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "run/mini_run.h"
 #include "run/mini_settings.h"
 #include "run/recording_view.h"
 #include "db/working_database.h"
@@ -29,34 +30,8 @@ namespace fs = std::filesystem;
 using testing::AddCheck;
 using testing::FillTable;
 
-class ReportRunTest : public ::testing::Test {
+class ReportRunTest : public testing::MiniRunTest {
  protected:
-  void SetUp() override {
-    root_ = fs::path(std::getenv("KALVO_TEMP")) / "unit" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "out");
-    fin_ = &app_.Add(root_ / "FIN.xls");
-    dod_ = &app_.Add(root_ / "DOD.xls");
-    testing::BuildMiniFin(*fin_);
-    testing::BuildMiniDod(*dod_);
-    run_ = std::make_unique<ReportRun>(view_);
-    testing::FillMiniSettings(run_->settings());
-  }
-
-  RunRequest Request(const std::string& type) {
-    RunRequest r;
-    r.report_type = type;
-    r.period = 2;
-    r.year = 2025;
-    r.fin_path = root_ / "FIN.xls";
-    r.dod_path = root_ / "DOD.xls";
-    r.output_path = root_ / "out" / "R.xml";
-    r.institution_code = "1234";
-    r.spreadsheets = &app_;
-    return r;
-  }
-
   std::vector<std::string> Log() const { return run_->log().PlainLines(); }
   // The colour of the first piece of the first log line that starts with `prefix`.
   LogColor ColorOf(const std::string& prefix, std::size_t piece = 0) const {
@@ -75,13 +50,6 @@ class ReportRunTest : public ::testing::Test {
     return false;
   }
   fs::path LogFolder(const RunOutcome& o) const { return o.log_folder; }
-
-  fs::path root_;
-  RecordingView view_;
-  FakeSpreadsheetApplication app_;
-  FakeSpreadsheet* fin_ = nullptr;
-  FakeSpreadsheet* dod_ = nullptr;
-  std::unique_ptr<ReportRun> run_;
 };
 
 const std::string kSep(104, '-');
