@@ -19,55 +19,24 @@
 
 #include "app/gui/findings_page.h"
 #include "app/gui/main_window.h"
-#include "app/gui/report_backend.h"
-#include "common/folders.h"
+#include "demo_window.h"
 #include "double_click.h"
-#include "gui_fakes.h"
 #include "sheets/lo_workbook.h"
 
 namespace kalvo {
 namespace {
 
-using testing::FakeDialogs;
 using testing::ScratchFolder;
 
-const std::filesystem::path kBin = std::filesystem::path(KALVO_BINARY_DIR) / "bin";
-const std::filesystem::path kDemo = std::filesystem::path(KALVO_BINARY_DIR) / "demo";
-
-class FindingsJump : public ::testing::Test {
+class FindingsJump : public testing::DemoWindowTest {
  protected:
   void SetUp() override {
-    for (const auto& needed : {kBin / "kalvo.xmb", kDemo / "PELORIN-FIN-greske.xls",
-                               kDemo / "PELORIN-DOD-greske.xls"}) {
-      if (!std::filesystem::exists(needed)) GTEST_SKIP() << "demo data not built: " << needed;
-    }
-    WindowStartup startup;
-    startup.program_folder = kBin;
-    startup.current_folder = ScratchFolder("jump-cwd");
-    startup.temp_folder = TempFolder();
-    startup.config.Set("CompanyName", "Kvarner Leasing d.o.o.");
-    startup.config.Set("InstitutionCode", "4471");
-    startup.config.Set("NumberLocale", "hr-HR");
-    startup.user_config_path = ScratchFolder("jump-user") / "kalvo.ini";
-    const Config config = startup.config;
-    window_ = std::make_unique<MainWindow>(
-        std::move(startup),
-        [this, config](RunView& view) {
-          auto backend = std::make_unique<ReportBackend>(view, config);
-          backend_ = backend.get();
-          return backend;
-        },
-        dialogs_);
-    window_->resize(1280, 820);
-    window_->show();
-    QApplication::processEvents();
-
-    const auto out = ScratchFolder("jump-run") / "T-PELORIN.xml";
-    dialogs_.answers = {QString::fromStdString((kDemo / "PELORIN-FIN-greske.xls").string()),
-                        QString::fromStdString((kDemo / "PELORIN-DOD-greske.xls").string()),
-                        QString::fromStdString(out.string())};
-    window_->QuarterlyReportClick();
-    QApplication::processEvents();
+    const std::filesystem::path missing =
+        testing::MissingDemoFile({"PELORIN-FIN-greske.xls", "PELORIN-DOD-greske.xls"});
+    if (!missing.empty()) GTEST_SKIP() << "demo data not built: " << missing;
+    OpenWindow("jump");
+    RunQuarterlyOf("PELORIN-FIN-greske.xls", "PELORIN-DOD-greske.xls",
+                   ScratchFolder("jump-run") / "T-PELORIN.xml");
     page_ = window_->Findings();
     table_ = page_->findChild<QTableView*>("findings_table");
   }
@@ -92,9 +61,6 @@ class FindingsJump : public ::testing::Test {
     EXPECT_EQ(book->ViewSelection(), (CellAddress{cell.row, cell.column})) << cell.Reference();
   }
 
-  FakeDialogs dialogs_;
-  std::unique_ptr<MainWindow> window_;
-  ReportBackend* backend_ = nullptr;
   FindingsPage* page_ = nullptr;
   QTableView* table_ = nullptr;
 };

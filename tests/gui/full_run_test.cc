@@ -15,58 +15,33 @@
 
 #include "app/gui/debug_page.h"
 #include "app/gui/main_window.h"
-#include "app/gui/report_backend.h"
-#include "common/folders.h"
-#include "gui_fakes.h"
+#include "demo_window.h"
 
 namespace kalvo {
 namespace {
 
-using testing::FakeDialogs;
+using testing::kDemo;
 using testing::ScratchFolder;
 
-const std::filesystem::path kBin = std::filesystem::path(KALVO_BINARY_DIR) / "bin";
-const std::filesystem::path kDemo = std::filesystem::path(KALVO_BINARY_DIR) / "demo";
-
-class FullRun : public ::testing::Test {
+class FullRun : public testing::DemoWindowTest {
  protected:
   void SetUp() override {
-    for (const auto& needed : {kBin / "kalvo.xmb", kDemo / "PELORIN-FIN.xls",
-                               kDemo / "PELORIN-DOD.xls", kDemo / "PELORIN-FIN-greske.xls"}) {
-      if (!std::filesystem::exists(needed)) GTEST_SKIP() << "demo data not built: " << needed;
-    }
-    WindowStartup startup;
-    startup.program_folder = kBin;
-    startup.current_folder = ScratchFolder("full-cwd");
-    startup.temp_folder = TempFolder();
-    startup.config.Set("CompanyName", "Kvarner Leasing d.o.o.");
-    startup.config.Set("InstitutionCode", "4471");
-    startup.config.Set("NumberLocale", "hr-HR");
-    startup.user_config_path = ScratchFolder("full-user") / "kalvo.ini";
-    const Config config = startup.config;
-    window_ = std::make_unique<MainWindow>(
-        std::move(startup),
-        [config](RunView& view) { return std::make_unique<ReportBackend>(view, config); },
-        dialogs_);
+    const std::filesystem::path missing = testing::MissingDemoFile(
+        {"PELORIN-FIN.xls", "PELORIN-DOD.xls", "PELORIN-FIN-greske.xls"});
+    if (!missing.empty()) GTEST_SKIP() << "demo data not built: " << missing;
+    OpenWindow("full");
     if (std::getenv("KALVO_SCREENSHOT_MAXIMISED") != nullptr) {
       window_->showMaximized();
-    } else {
-      window_->resize(1280, 820);
-      window_->show();
+      QApplication::processEvents();
     }
-    QApplication::processEvents();
   }
 
   // Runs a quarterly report of the pair from the window, as a user would with the dialogs.
   void RunQuarterly(const std::string& fin, const std::string& dod, const std::string& name) {
     out_ = ScratchFolder("full-" + name) / "T-PELORIN.xml";
-    dialogs_.answers = {QString::fromStdString((kDemo / fin).string()),
-                        QString::fromStdString((kDemo / dod).string()),
-                        QString::fromStdString(out_.string())};
     window_->findChild<QSpinBox*>("year_box")->setValue(2024);
     window_->findChild<QComboBox*>("period_box")->setCurrentIndex(1);
-    window_->QuarterlyReportClick();
-    QApplication::processEvents();
+    RunQuarterlyOf(fin, dod, out_);
     if (const char* dir = std::getenv("KALVO_SCREENSHOT_DIR"); dir && *dir) {
       // The run-log page, then the plain-text report and the XML pages.
       std::filesystem::create_directories(dir);
@@ -119,8 +94,6 @@ class FullRun : public ::testing::Test {
     EXPECT_EQ(window_->findChild<QTabWidget*>("pages")->currentIndex(), 0);
   }
 
-  FakeDialogs dialogs_;
-  std::unique_ptr<MainWindow> window_;
   std::filesystem::path out_;
 };
 
