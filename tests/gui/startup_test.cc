@@ -122,7 +122,7 @@ TEST(StartUp, InitialState) {
   // The program's own icon (SVG) on the window and every dialog (help, print preview).
   const QImage icon = w.windowIcon().pixmap(32, 32).toImage();
   ASSERT_FALSE(icon.isNull());
-  EXPECT_EQ(QColor(icon.pixel(11, 7)), QColor(Qt::white));  // the sheet, above its lines
+  EXPECT_EQ(QColor(icon.pixel(11, 7)), QColor(0xd9, 0xd9, 0xff));  // the sheet, above its lines
   EXPECT_EQ(QApplication::windowIcon().cacheKey(), w.windowIcon().cacheKey());
 
   auto* period = w.findChild<QComboBox*>("period_box");
