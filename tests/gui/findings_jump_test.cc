@@ -49,8 +49,8 @@ class FindingsJump : public testing::DemoWindowTest {
     return -1;
   }
 
-  // The office shows `cell` of its workbook: the sheet active and the cell selected in the view
-  // of a visible window.
+  // The office shows `cell` of its workbook: the sheet active and the cell selected and in sight
+  // in the view of a visible window.
   void ExpectShown(const FindingCell& cell) {
     QApplication::processEvents();
     auto* book = dynamic_cast<LoWorkbook*>(backend_->Workbook(IsFinTag(cell.tag)));
@@ -59,6 +59,7 @@ class FindingsJump : public testing::DemoWindowTest {
     const QString status = window_->findChild<QLabel*>("status_panel")->text();
     EXPECT_EQ(book->ViewActiveSheet(), cell.sheet) << status.toStdString();
     EXPECT_EQ(book->ViewSelection(), (CellAddress{cell.row, cell.column})) << cell.Reference();
+    EXPECT_TRUE(book->ViewShowsCell(cell.row, cell.column)) << cell.Reference();
   }
 
   FindingsPage* page_ = nullptr;

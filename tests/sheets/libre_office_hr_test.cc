@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -267,30 +268,42 @@ TEST(LibreOfficeHr, ShowWithoutDisplayDoesNothing) {
 
 // With a display (e.g. under xvfb-run) an office started with a window system shows the marked
 // workbook on its active sheet; the shown document stays open after its instance is released.
-// Show makes the hidden window visible on the sheet and cell of the last mark. Under a window
-// manager the window is mapped some time after it was asked for (the office then resets the view
-// to the first sheet); the mark must still be in view afterwards, also for a cell far below the
-// first screen.
-TEST(LibreOfficeHr, ShowWithDisplayShowsTheWindowOnTheLastMark) {
+// Show makes the hidden window visible on the sheet and cell of the last mark, and a jump to a
+// cell (ShowCell) on that cell. Under a window manager the window is mapped some time after it
+// was asked for (the office then resets the view to the first sheet); the cell must still be in
+// view afterwards, also one far below the first screen.
+TEST(LibreOfficeHr, ShowWithDisplayShowsTheWindowOnTheCell) {
   if (!DisplayAvailable()) GTEST_SKIP() << "no display";
-  OfficeOptions options = LoTestEnv::Options();
-  options.headless = false;
-  LibreOffice office(options);
-  auto book = office.Open(LoTestEnv::Workbook("workbook.xls"));
-  auto* lo = dynamic_cast<LoWorkbook*>(book.get());
-  book->SelectSheet(4);
-  book->SelectCell(6, 3);
-  book->ColorSelection(kErrorColorIndex);
-  book->SelectCell(180, 9);
-  book->ColorSelection(kErrorColorIndex);
-  EXPECT_FALSE(lo->WindowVisible());
-  book->Show();
-  EXPECT_TRUE(lo->WindowVisible());
-  for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(lo->ViewActiveSheet(), "12. VI") << i;
-    EXPECT_EQ(lo->ViewCursor(), (CellAddress{180, 9})) << i;
-    EXPECT_TRUE(lo->ViewShowsCell(180, 9)) << i;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const struct {
+    const char* name;
+    std::function<void(Spreadsheet&)> show;
+  } cases[] = {
+      {"the last mark",
+       [](Spreadsheet& book) {
+         book.SelectSheet(4);
+         book.SelectCell(6, 3);
+         book.ColorSelection(kErrorColorIndex);
+         book.SelectCell(180, 9);
+         book.ColorSelection(kErrorColorIndex);
+         book.Show();
+       }},
+      {"a jump", [](Spreadsheet& book) { EXPECT_TRUE(book.ShowCell("12. VI", 180, 9)); }},
+  };
+  for (const auto& c : cases) {
+    OfficeOptions options = LoTestEnv::Options();
+    options.headless = false;
+    LibreOffice office(options);
+    auto book = office.Open(LoTestEnv::Workbook("workbook.xls"));
+    auto* lo = dynamic_cast<LoWorkbook*>(book.get());
+    EXPECT_FALSE(lo->WindowVisible()) << c.name;
+    c.show(*book);
+    EXPECT_TRUE(lo->WindowVisible()) << c.name;
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_EQ(lo->ViewActiveSheet(), "12. VI") << c.name << " " << i;
+      EXPECT_EQ(lo->ViewCursor(), (CellAddress{180, 9})) << c.name << " " << i;
+      EXPECT_TRUE(lo->ViewShowsCell(180, 9)) << c.name << " " << i;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
 }
 
