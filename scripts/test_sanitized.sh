@@ -23,6 +23,6 @@ cd "$build"
 # checked for memory errors and undefined behaviour but not for leaks: the leak checker's
 # stop-the-world pass crashes now and then ("Tracer caught signal 11") while those threads end at
 # exit. Every other test program is checked for leaks too.
-no_leak_check="^(kalvo_gui_full_run_test|kalvo_gui_findings_test|kalvo_gui_signal_tests|kalvo_cli_tests)\$"
+no_leak_check="^(kalvo_gui_full_run_test|kalvo_gui_findings_test|kalvo_gui_signal_tests|kalvo_gui_outlive_tests|kalvo_cli_tests)\$"
 ctest --output-on-failure -j 2 -E "$no_leak_check" "$@"
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j 2 -R "$no_leak_check"

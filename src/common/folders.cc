@@ -26,6 +26,7 @@ InstallLayout LayoutFor(const std::filesystem::path& program_folder) {
   std::error_code ec;
   if (fs::is_directory(prefix / "share" / "kalvo", ec)) {
     layout.data_folder = prefix / "share" / "kalvo";
+    layout.helper_folder = prefix / "libexec" / "kalvo";
     layout.demo_folder = layout.data_folder / "demo";
     // /usr keeps its configuration in /etc; so does a package unpacked into a folder (X/usr,
     // X/etc). Any other prefix (/usr/local, /opt/kalvo) has its own etc/.
@@ -33,6 +34,7 @@ InstallLayout LayoutFor(const std::filesystem::path& program_folder) {
     layout.system_config = etc / "kalvo" / "kalvo.ini";
   } else {
     layout.data_folder = program_folder;
+    layout.helper_folder = program_folder;
     layout.demo_folder = prefix / "demo";
     layout.system_config = program_folder / "kalvo.ini";
   }

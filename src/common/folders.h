@@ -9,13 +9,15 @@ namespace kalvo {
 // The folder of the running program file.
 std::filesystem::path ProgramFolder();
 
-// Where the program's files are. Installed (FHS), the programs are in <prefix>/bin, the help,
+// Where the program's files are. Installed (FHS), the programs are in <prefix>/bin, the programs
+// they start in <prefix>/libexec/kalvo, the help,
 // print layout, version, shipped settings package and demo in <prefix>/share/kalvo, and the
 // system configuration in /etc/kalvo (<prefix>/etc/kalvo for a prefix other than /usr; a package
 // unpacked into a folder keeps its etc/ beside its usr/). In a build folder everything is beside
 // the programs in bin/, the demo workbooks in ../demo.
 struct InstallLayout {
   std::filesystem::path program_folder;  // kalvo, kalvo-cli, kalvo-pack
+  std::filesystem::path helper_folder;   // kalvo-office-keeper (<prefix>/libexec/kalvo)
   std::filesystem::path data_folder;     // kalvo-help.html, kalvo-print.html, kalvo.xmb, version
   std::filesystem::path demo_folder;     // the demo workbooks and demo.ini
   std::filesystem::path system_config;   // the system's kalvo.ini (may not exist)

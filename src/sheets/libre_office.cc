@@ -35,6 +35,12 @@ void LibreOffice::Shutdown() {
   connection_.reset();
 }
 
+bool LibreOffice::Release() {
+  const bool released = connection_ && connection_->Release();
+  Shutdown();
+  return released;
+}
+
 bool LibreOffice::Running() const { return connection_ && connection_->alive(); }
 
 int LibreOffice::ProcessId() const { return Running() ? connection_->process_id() : -1; }

@@ -24,6 +24,10 @@ struct OfficeOptions {
   std::filesystem::path work_folder;
   // The LibreOffice installation (its program/ folder holds soffice.bin); empty means found.
   std::filesystem::path install_folder;
+  // The office keeper program (kalvo-office-keeper). With it an office with windows may be left
+  // to the user when this program ends (Release); without it, or headless, the office always
+  // ends with this program.
+  std::filesystem::path keeper_program;
   // Longest wait for the office to accept the connection.
   std::chrono::milliseconds start_timeout{60000};
   // Longest wait for one call (loading a workbook, exporting a sheet ...). When it passes the
@@ -55,6 +59,15 @@ class LibreOffice : public SpreadsheetApplication {
   // does not end in time), and removes the private profile. Safe to call more than once.
   void Shutdown();
 
+  // Leaves the office running for the user with the workbooks it shows, when it has a keeper and
+  // shows any: the hidden documents are closed and the connection dropped; the keeper removes the
+  // private profile once the user has closed the office. Shuts the office down otherwise.
+  // Returns whether the office was left running.
+  bool Release();
+
+  // Whether Release can leave the office running for the user (an office with windows and a
+  // keeper).
+  bool CanOutlive() const { return !options_.headless && !options_.keeper_program.empty(); }
   // Whether the office process runs now.
   bool Running() const;
   // The office's process id while it runs, -1 otherwise (for diagnostics).

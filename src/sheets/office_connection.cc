@@ -28,10 +28,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -94,9 +96,12 @@ fs::path InstallFolder(const OfficeOptions& options) {
   return options.install_folder.empty() ? fs::path(KALVO_LO_HOME) : options.install_folder;
 }
 
-// The local UNO environment, bootstrapped once per process and kept to its end (remote
-// references may be released late, during static destruction).
-Reference<css::uno::XComponentContext> LocalContext(const fs::path& install) {
+}  // namespace
+
+Reference<css::uno::XComponentContext> LocalUnoContext(const OfficeOptions& options) {
+  // Bootstrapped once per process and kept to its end (remote references may be released late,
+  // during static destruction).
+  const fs::path install = InstallFolder(options);
   static Reference<css::uno::XComponentContext>* context = nullptr;
   if (context == nullptr) {
     if (std::getenv("URE_BOOTSTRAP") == nullptr) {
@@ -112,6 +117,8 @@ Reference<css::uno::XComponentContext> LocalContext(const fs::path& install) {
   }
   return *context;
 }
+
+namespace {
 
 std::string UniqueName() {
   static std::atomic<int> counter{0};
@@ -184,6 +191,9 @@ LibreOffice::Connection::Connection(const OfficeOptions& options) : options_(opt
   std::vector<std::string> args;
   if (options_.headless) args.push_back("--headless");
   args.insert(args.end(), kQuietStart.begin(), kQuietStart.end());
+  if (!options_.headless && !options_.keeper_program.empty()) {
+    args.erase(std::find(args.begin(), args.end(), "--invisible"));
+  }
   args.push_back("--accept=pipe,name=" + pipe_name_ + ";urp;StarOffice.ComponentContext");
   args.push_back("-env:UserInstallation=" + FileUrl(folder_ / "profile"));
   try {
@@ -221,15 +231,21 @@ void LibreOffice::Connection::Launch(const fs::path& soffice,
   EnsurePrivateFolder(temp);
   std::vector<std::string> environment = OfficeEnvironment();
   environment.push_back("TMPDIR=" + temp.string());
-  process_ = std::make_unique<OfficeProcess>(soffice, args,
-                                             environment,
-                                             folder_ / "soffice.log");
+  // An office with windows is watched by its keeper, so that its workbooks may stay open for the
+  // user once this program ends.
+  process_.reset();  // and its keeper, before the next one takes the folder's lock
+  std::optional<OfficeKeeper> keeper;
+  if (!options_.headless && !options_.keeper_program.empty()) {
+    keeper = OfficeKeeper{options_.keeper_program, folder_, pipe_name_};
+  }
+  process_ = std::make_unique<OfficeProcess>(soffice, args, environment, folder_ / "soffice.log",
+                                             keeper ? &*keeper : nullptr);
   pid_t pid = process_->pid();
   watchdog_ = std::make_unique<CallWatchdog>([pid] { ::kill(-pid, SIGKILL); });
 }
 
 void LibreOffice::Connection::Connect() {
-  Reference<css::uno::XComponentContext> local = LocalContext(InstallFolder(options_));
+  Reference<css::uno::XComponentContext> local = LocalUnoContext(options_);
   Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
   rtl::OUString url =
       OUStr("uno:pipe,name=" + pipe_name_ + ";urp;StarOffice.ComponentContext");
@@ -458,6 +474,43 @@ void LibreOffice::Connection::Close(const Reference<css::lang::XComponent>& docu
 
 fs::path LibreOffice::Connection::ScratchFile(const std::string& extension) {
   return folder_ / ("scratch-" + std::to_string(++scratch_counter_) + extension);
+}
+
+bool LibreOffice::Connection::Release() {
+  if (!process_ || !process_->kept() || !alive_ || !desktop_.is()) return false;
+  bool shown = false;
+  try {
+    auto documents = documents_;
+    for (auto& doc : documents) {
+      const bool visible = Call("prozor", [&] {
+        Reference<css::frame::XModel> model(doc, UNO_QUERY);
+        Reference<css::frame::XController> controller =
+            model.is() ? model->getCurrentController() : nullptr;
+        Reference<css::frame::XFrame> frame = controller.is() ? controller->getFrame() : nullptr;
+        Reference<css::awt::XWindow2> window(frame.is() ? frame->getContainerWindow() : nullptr,
+                                             UNO_QUERY);
+        return window.is() && window->isVisible();
+      });
+      if (visible) {
+        shown = true;
+      } else {
+        Close(doc);
+      }
+    }
+  } catch (const SpreadsheetError&) {
+    return false;  // an office that fails now is shut down
+  }
+  if (!shown || !process_->Release()) return false;
+  // The office is the user's now: its documents, its process and its folder (the keeper removes
+  // the folder once the office has ended).
+  documents_.clear();
+  desktop_.clear();
+  remote_.clear();
+  alive_ = false;
+  process_.reset();
+  watchdog_.reset();
+  folder_.clear();
+  return true;
 }
 
 void LibreOffice::Connection::Shutdown() {

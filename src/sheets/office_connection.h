@@ -33,6 +33,10 @@ namespace uno = ::com::sun::star::uno;
 std::string Utf8(const rtl::OUString& s);
 rtl::OUString OUStr(const std::string& s);
 
+// The local UNO environment (of the office installation of `options`), through which an office is
+// reached over its pipe. Throws SpreadsheetError when it cannot be started.
+uno::Reference<uno::XComponentContext> LocalUnoContext(const OfficeOptions& options);
+
 // A media descriptor: (name, value) pairs as a sequence of property values.
 uno::Sequence<::com::sun::star::beans::PropertyValue> Props(
     std::initializer_list<std::pair<const char*, uno::Any>> values);
@@ -82,6 +86,10 @@ class LibreOffice::Connection {
   // Closes every document, ends the office (killing it after a grace period) and removes the
   // profile. Safe to call more than once.
   void Shutdown();
+  // Closes the hidden documents and leaves the office with its visible ones to the user (see
+  // LibreOffice::Release); then this connection is ended. False (nothing changes) without a
+  // keeper, a live office or a visible document.
+  bool Release();
 
  private:
   // The error for a failed call; marks the office dead when the process is gone, hung (killed)

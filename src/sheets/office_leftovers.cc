@@ -1,11 +1,15 @@
 #include "sheets/office_leftovers.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+
+#include "sheets/office_process.h"
 
 namespace kalvo {
 
@@ -33,6 +37,18 @@ long OfficeNameProcess(const std::string& name, const std::string& prefix) {
   return pid;
 }
 
+fs::path OfficePipePath(const std::string& pipe_name, const fs::path& pipe_folder) {
+  return pipe_folder / ("OSL_PIPE_" + std::to_string(::getuid()) + "_" + pipe_name);
+}
+
+bool OfficeFolderKept(const fs::path& folder) {
+  const int fd = ::open((folder / kOfficeKeeperLock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool kept = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return kept;
+}
+
 void RemoveDeadOfficeLeftovers(const fs::path& work_folder, const fs::path& pipe_folder) {
   std::error_code ec;
   const long self = static_cast<long>(::getpid());
@@ -40,7 +56,7 @@ void RemoveDeadOfficeLeftovers(const fs::path& work_folder, const fs::path& pipe
     const std::string name = entry.path().filename().string();
     long pid = OfficeNameProcess(name, "office-");
     if (pid == 0) pid = OfficeNameProcess(name, "office-template-new-");
-    if (pid == 0 || pid == self || !ProcessGone(pid)) continue;
+    if (pid == 0 || pid == self || !ProcessGone(pid) || OfficeFolderKept(entry.path())) continue;
     std::error_code remove_ec;
     if (fs::is_directory(fs::symlink_status(entry.path(), remove_ec))) {
       fs::remove_all(entry.path(), remove_ec);
@@ -50,7 +66,10 @@ void RemoveDeadOfficeLeftovers(const fs::path& work_folder, const fs::path& pipe
   for (const auto& entry : fs::directory_iterator(pipe_folder, ec)) {
     const std::string name = entry.path().filename().string();
     const long pid = OfficeNameProcess(name, pipe_prefix);
-    if (pid == 0 || pid == self || !ProcessGone(pid)) continue;
+    if (pid == 0 || pid == self || !ProcessGone(pid) ||
+        OfficeFolderKept(work_folder / ("office-" + name.substr(pipe_prefix.size())))) {
+      continue;
+    }
     struct stat st {};
     if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
     if (st.st_uid == ::getuid()) ::unlink(entry.path().c_str());

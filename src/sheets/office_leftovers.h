@@ -1,6 +1,7 @@
 // What an office of a program run that was killed leaves behind: its profile folder in the work
 // folder and its named pipe. The office ends with the program that started it (it is killed when
-// its parent dies), so leftovers of a process that is gone belong to nobody.
+// its parent dies, or by its keeper), so leftovers of a process that is gone belong to nobody,
+// unless a keeper still holds the folder: the office was left to the user and still runs.
 #ifndef KALVO_SHEETS_OFFICE_LEFTOVERS_H_
 #define KALVO_SHEETS_OFFICE_LEFTOVERS_H_
 
@@ -13,9 +14,17 @@ namespace kalvo {
 // with such a part after `prefix`), 0 when `name` is none of ours.
 long OfficeNameProcess(const std::string& name, const std::string& prefix);
 
+// The named pipe of the office listening on `pipe_name` (in `pipe_folder`).
+std::filesystem::path OfficePipePath(const std::string& pipe_name,
+                                     const std::filesystem::path& pipe_folder = "/tmp");
+
+// Whether an office keeper holds the office folder `folder` (its lock is taken).
+bool OfficeFolderKept(const std::filesystem::path& folder);
+
 // Removes from `work_folder` the office profile folders ("office-kalvo_<pid>_..." and the
 // profile template's staging folders) and from `pipe_folder` this user's office pipes
-// ("OSL_PIPE_<uid>_kalvo_<pid>_...") whose process is gone. Errors are ignored.
+// ("OSL_PIPE_<uid>_kalvo_<pid>_...") whose process is gone and whose folder no keeper holds.
+// Errors are ignored.
 void RemoveDeadOfficeLeftovers(const std::filesystem::path& work_folder,
                                const std::filesystem::path& pipe_folder = "/tmp");
 

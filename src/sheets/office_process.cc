@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +23,8 @@ namespace kalvo {
 namespace fs = std::filesystem;
 
 OfficeProcess::OfficeProcess(const fs::path& program, const std::vector<std::string>& args,
-                             const std::vector<std::string>& env, const fs::path& log_file)
+                             const std::vector<std::string>& env, const fs::path& log_file,
+                             const OfficeKeeper* keeper)
     : log_file_(log_file) {
   // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
   std::vector<std::string> argv_store;
@@ -50,6 +53,7 @@ OfficeProcess::OfficeProcess(const fs::path& program, const std::vector<std::str
   }
   int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   pid_t parent = ::getpid();
+  const bool kept = keeper != nullptr;
 
   pid_t pid = ::fork();
   if (pid < 0) {
@@ -59,10 +63,16 @@ OfficeProcess::OfficeProcess(const fs::path& program, const std::vector<std::str
     throw SpreadsheetError(std::string("Ne mogu pokrenuti LibreOffice: ") + std::strerror(err));
   }
   if (pid == 0) {
-    // The office dies with us, whatever way we end.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(127);
-    ::setpgid(0, 0);
+    if (kept) {
+      // Its keeper ends it when we end without leaving it to the user; neither our terminal nor
+      // our session does.
+      ::setsid();
+    } else {
+      // The office dies with us, whatever way we end.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(127);
+      ::setpgid(0, 0);
+    }
     if (null_fd >= 0) ::dup2(null_fd, 0);
     ::dup2(log_fd, 1);
     ::dup2(log_fd, 2);
@@ -74,11 +84,109 @@ OfficeProcess::OfficeProcess(const fs::path& program, const std::vector<std::str
   ::close(log_fd);
   if (null_fd >= 0) ::close(null_fd);
   pid_ = pid;
-  ::setpgid(pid, pid);  // also from here, so the group exists before we may signal it
+  if (!kept) {
+    ::setpgid(pid, pid);  // also from here, so the group exists before we may signal it
+    return;
+  }
+  try {
+    StartKeeper(*keeper);
+  } catch (...) {
+    Kill();
+    throw;
+  }
 }
 
 OfficeProcess::~OfficeProcess() {
+  if (released_) return;
   if (Running()) Kill();
+  EndKeeper();
+}
+
+void OfficeProcess::StartKeeper(const OfficeKeeper& keeper) {
+  // The keeper's descriptors are made above 5, so that putting them at 3, 4 and 5 in the child
+  // overwrites none of them: the life line, a pidfd of the office, the folder's lock.
+  int fds[3] = {-1, -1, -1};
+  int line[2] = {-1, -1};
+  auto close_all = [&] {
+    for (int fd : {fds[0], fds[1], fds[2], line[0], line[1]}) {
+      if (fd >= 0) ::close(fd);
+    }
+  };
+  auto fail = [&](const std::string& what) {
+    const int err = errno;
+    close_all();
+    return SpreadsheetError("Ne mogu pokrenuti čuvara LibreOfficea (" + what + "): " +
+                            std::strerror(err));
+  };
+  if (::pipe2(line, O_CLOEXEC) != 0) throw fail("cijev");
+  fds[0] = ::fcntl(line[0], F_DUPFD_CLOEXEC, 6);
+  ::close(line[0]);
+  line[0] = -1;
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+  if (pidfd < 0) throw fail("pidfd");
+  fds[1] = ::fcntl(pidfd, F_DUPFD_CLOEXEC, 6);
+  ::close(pidfd);
+  const int lock = ::open((keeper.folder / kOfficeKeeperLock).c_str(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock < 0) throw fail(kOfficeKeeperLock);
+  fds[2] = ::fcntl(lock, F_DUPFD_CLOEXEC, 6);
+  ::close(lock);
+  if (fds[0] < 0 || fds[1] < 0 || fds[2] < 0) throw fail("opisnici");
+  if (::flock(fds[2], LOCK_EX | LOCK_NB) != 0) throw fail(kOfficeKeeperLock);
+
+  std::vector<std::string> argv_store = {keeper.program.string(), std::to_string(pid_),
+                                         keeper.folder.string(), keeper.pipe};
+  std::vector<char*> argv;
+  for (auto& a : argv_store) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null_fd < 0) throw fail("/dev/null");
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(null_fd);
+    throw fail("fork");
+  }
+  if (pid == 0) {
+    for (int fd = 0; fd < 3; ++fd) ::dup2(null_fd, fd);
+    for (int i = 0; i < 3; ++i) ::dup2(fds[i], 3 + i);
+    ::close_range(6, ~0U, 0);
+    ::execve(argv[0], argv.data(), environ);
+    ::_exit(127);
+  }
+  ::close(null_fd);
+  life_line_ = line[1];
+  line[1] = -1;
+  close_all();
+  keeper_pid_ = pid;
+}
+
+void OfficeProcess::EndKeeper() {
+  if (life_line_ >= 0) {
+    ::close(life_line_);
+    life_line_ = -1;
+  }
+  if (keeper_pid_ <= 0) return;
+  // The office has ended: the keeper only removes its folder, then ends.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (::waitpid(keeper_pid_, nullptr, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(keeper_pid_, SIGKILL);
+      ::waitpid(keeper_pid_, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  keeper_pid_ = -1;
+}
+
+bool OfficeProcess::Release() {
+  if (!kept() || !Running()) return false;
+  const char keep = 'K';
+  if (::write(life_line_, &keep, 1) != 1) return false;
+  ::close(life_line_);
+  life_line_ = -1;
+  released_ = true;
+  return true;
 }
 
 bool OfficeProcess::Running() {

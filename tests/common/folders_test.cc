@@ -38,13 +38,15 @@ TEST(Folders, LayoutAroundTheProgram) {
   }
   fs::create_directories(base / "build" / "bin");
   const struct {
-    fs::path bin, data, demo, config;
+    fs::path bin, data, demo, config, helpers;
   } cases[] = {
       {base / "unpacked/usr/bin", base / "unpacked/usr/share/kalvo",
-       base / "unpacked/usr/share/kalvo/demo", base / "unpacked/etc/kalvo/kalvo.ini"},
+       base / "unpacked/usr/share/kalvo/demo", base / "unpacked/etc/kalvo/kalvo.ini",
+       base / "unpacked/usr/libexec/kalvo"},
       {base / "opt/kalvo/bin", base / "opt/kalvo/share/kalvo", base / "opt/kalvo/share/kalvo/demo",
-       base / "opt/kalvo/etc/kalvo/kalvo.ini"},
-      {base / "build/bin", base / "build/bin", base / "build/demo", base / "build/bin/kalvo.ini"},
+       base / "opt/kalvo/etc/kalvo/kalvo.ini", base / "opt/kalvo/libexec/kalvo"},
+      {base / "build/bin", base / "build/bin", base / "build/demo", base / "build/bin/kalvo.ini",
+       base / "build/bin"},
   };
   for (const auto& c : cases) {
     InstallLayout layout = LayoutFor(c.bin);
@@ -52,6 +54,7 @@ TEST(Folders, LayoutAroundTheProgram) {
     EXPECT_EQ(layout.data_folder, c.data) << c.bin;
     EXPECT_EQ(layout.demo_folder, c.demo) << c.bin;
     EXPECT_EQ(layout.system_config, c.config) << c.bin;
+    EXPECT_EQ(layout.helper_folder, c.helpers) << c.bin;
   }
   fs::remove_all(base);
   if (fs::is_directory("/usr/share/kalvo")) {

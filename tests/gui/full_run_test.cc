@@ -135,10 +135,11 @@ TEST_F(FullRun, CleanAndFaultyDemoReportsThenDiagnostics) {
   ASSERT_TRUE(window_->DropWorkbooks({fin, dod}));
   EXPECT_EQ(window_->FinPath(), fin);
 
-  // The marked workbooks were shown in the office's windows, so closing the window asks first.
+  // The marked workbooks shown in the office's windows stay open for the user: closing the
+  // window asks nothing.
   dialogs_.answer_yes = false;
-  EXPECT_FALSE(window_->close());
-  EXPECT_EQ(dialogs_.questions.size(), 1);
+  EXPECT_TRUE(window_->close());
+  EXPECT_TRUE(dialogs_.questions.isEmpty());
 }
 
 }  // namespace

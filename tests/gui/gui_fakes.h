@@ -26,7 +26,7 @@ class FakeBackend : public WindowBackend {
     return outcome;
   }
   void ShowSpreadsheets(Spreadsheet*, Spreadsheet*) override { ++shown; }
-  bool WorkbooksShown() const override { return shown > 0; }
+  bool WorkbooksCloseWithWindow() const override { return shown > 0 && workbooks_close; }
   std::optional<int> FinWorkbookOf(const RunRequest&, const std::filesystem::path& first,
                                    const std::filesystem::path& second) override {
     fin_asked.push_back({first, second});
@@ -72,6 +72,7 @@ class FakeBackend : public WindowBackend {
   std::optional<int> fin_index;  // what FinWorkbookOf returns
   std::vector<std::pair<std::filesystem::path, std::filesystem::path>> fin_asked;
   int shown = 0;
+  bool workbooks_close = false;  // whether shown workbooks would close with the window
   bool loaded = false;
   bool load_succeeds = true;
   int loads = 0;

@@ -3,11 +3,7 @@
 // does, its unfinished report removed and no office left running. The program is a real process
 // (the window program with scripted file dialogs) on the real core.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,89 +12,34 @@
 #include <vector>
 
 #include "cli/endless_run.h"
+#include "gui/window_process.h"
 #include "text/text_file.h"
-
-extern "C" char** environ;
 
 namespace kalvo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ProcessRoot;
 
-const fs::path kBin = fs::path(KALVO_BINARY_DIR) / "bin";
 const fs::path kDemo = fs::path(KALVO_BINARY_DIR) / "demo";
-
-fs::path Root(const std::string& name) {
-  fs::path root = fs::path(std::getenv("KALVO_TEMP")) / "signals" / name;
-  fs::remove_all(root);
-  fs::create_directories(root);
-  return root;
-}
 
 // A demo settings package whose last check would run for hours (no time limit set).
 fs::path EndlessPackage() {
-  static const fs::path package = testing::BuildEndlessCheckPackage(Root("package"));
+  static const fs::path package = testing::BuildEndlessCheckPackage(ProcessRoot("package"));
   return package;
 }
 
-// The window program, running.
-struct Program {
-  pid_t pid = -1;
-  fs::path out;
-
-  Program(const fs::path& root, bool run) : out(root / "program.out") {
-    WriteFileBytes(root / "kalvo.ini",
-                   "NumberLocale=hr-HR\nCheckTimeoutSeconds=0\nCompanyName=Kvarner Leasing\n"
-                   "InstitutionCode=4471\nSettingsPackage=" +
-                       (run ? EndlessPackage().string() : std::string()) + "\n");
-    std::vector<std::string> env = {"KALVO_CONFIG=" + (root / "kalvo.ini").string(),
-                                    "KALVO_TEST_FIN=" + (kDemo / "PELORIN-FIN.xls").string(),
-                                    "KALVO_TEST_DOD=" + (kDemo / "PELORIN-DOD.xls").string(),
-                                    "KALVO_TEST_OUT=" + (root / "T-PELORIN.xml").string(),
-                                    "XDG_CONFIG_HOME=" + (root / "config").string()};
-    if (run) env.push_back("KALVO_TEST_RUN=1");
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = (kBin / "kalvo_gui_signal_helper").string();
-    char* argv[] = {program.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (root / "program.err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-
-  // Waits up to `seconds` for `done`, polling every 100 ms.
-  template <typename Done>
-  static bool WaitFor(int seconds, Done done) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
-  }
-
-  // The exit status once it has ended within `seconds`; -1 when it had to be killed.
-  int Wait(int seconds) {
-    int raw = 0;
-    bool ended = WaitFor(seconds, [&] { return waitpid(pid, &raw, WNOHANG) == pid; });
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &raw, 0);
-      return -1;
-    }
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
-  }
+// The window program, running; with `run` it starts a report on the endless package at once.
+struct Program : testing::WindowProcess {
+  Program(const fs::path& root, bool run)
+      : WindowProcess(root, run ? EndlessPackage() : fs::path(),
+                      run ? std::vector<std::string>{"KALVO_TEST_RUN=1"}
+                          : std::vector<std::string>{}) {}
 };
 
 TEST(QuitSignals, EndTheIdleWindowAtOnce) {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    const fs::path root = Root("idle-" + std::to_string(signal_number));
+    const fs::path root = ProcessRoot("idle-" + std::to_string(signal_number));
     Program program(root, false);
     ASSERT_TRUE(Program::WaitFor(60, [&] { return ReadFileBytes(program.out) == "shown\n"; }))
         << ReadFileBytes(root / "program.err");
@@ -110,7 +51,7 @@ TEST(QuitSignals, EndTheIdleWindowAtOnce) {
 TEST(QuitSignals, CancelTheRunningReportThenEndTheWindow) {
   if (!fs::exists(kDemo / "PELORIN-FIN.xls")) GTEST_SKIP() << "demo workbooks not built";
   for (int signal_number : {SIGTERM, SIGHUP}) {
-    const fs::path root = Root("run-" + std::to_string(signal_number));
+    const fs::path root = ProcessRoot("run-" + std::to_string(signal_number));
     Program program(root, true);
     // The report is saved under a hidden name of its own before the checks run (it takes its
     // name only once the run is complete); the endless check is the last one.

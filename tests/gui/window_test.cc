@@ -363,9 +363,15 @@ TEST(Run, WindowDoesNotCloseDuringARun) {
   EXPECT_TRUE(w.isVisible());
   EXPECT_TRUE(f.dialogs.questions.isEmpty());
 
-  // After the workbooks were shown, closing asks first (they close with the program).
+  // Shown workbooks stay open for the user: the window closes without a question.
   w.ShowSpreadsheets(nullptr, nullptr);
   f.dialogs.answer_yes = false;
+  EXPECT_TRUE(w.close());
+  EXPECT_TRUE(f.dialogs.questions.isEmpty());
+
+  // Where they would close with the window, the user is asked first.
+  w.show();
+  f.backend->workbooks_close = true;
   EXPECT_FALSE(w.close());
   EXPECT_EQ(f.dialogs.questions.size(), 1);
   f.dialogs.answer_yes = true;

@@ -1,7 +1,11 @@
-// Leftovers of offices whose program was killed: swept, while those of live programs stay.
+// Leftovers of offices whose program was killed: swept, while those of live programs stay, and so
+// do those of an office left to the user that its keeper still watches.
 #include "sheets/office_leftovers.h"
+#include "sheets/office_process.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -62,7 +66,25 @@ TEST(OfficeLeftovers, OnlyThoseOfGoneProcessesAreRemoved) {
     MakeSocket(Pipe(pipes, pid));
   }
   fs::create_directories(work / "office-template-7.4-abc");
+  // The office of a gone program that was left to the user: its keeper holds the folder's lock.
+  const std::string kept = std::to_string(GonePid());
+  const fs::path kept_folder = work / ("office-kalvo_" + kept + "_1_ab");
+  fs::create_directories(kept_folder / "profile");
+  MakeSocket(Pipe(pipes, kept));
+  const int lock = open((kept_folder / kOfficeKeeperLock).c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  EXPECT_TRUE(OfficeFolderKept(kept_folder));
+
   RemoveDeadOfficeLeftovers(work, pipes);
+  EXPECT_TRUE(fs::exists(kept_folder));
+  EXPECT_TRUE(fs::exists(fs::symlink_status(Pipe(pipes, kept))));
+  // Once the keeper has gone, they are swept like any other.
+  close(lock);
+  EXPECT_FALSE(OfficeFolderKept(kept_folder));
+  RemoveDeadOfficeLeftovers(work, pipes);
+  EXPECT_FALSE(fs::exists(kept_folder));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Pipe(pipes, kept))));
+
   EXPECT_FALSE(fs::exists(work / ("office-kalvo_" + gone + "_1_ab")));
   EXPECT_FALSE(fs::exists(work / ("office-template-new-kalvo_" + gone + "_2_cd")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(Pipe(pipes, gone))));

@@ -356,7 +356,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (quit_signal_ == 0 && backend_->WorkbooksShown() &&
+  // Normally the shown workbooks stay open for the user; where they cannot, the user decides.
+  if (quit_signal_ == 0 && backend_->WorkbooksCloseWithWindow() &&
       !dialogs_.Question(this, QStringLiteral(
                                    "Zatvaranjem programa zatvaraju se i radne knjige otvorene u "
                                    "programu za tablice; njihove nespremljene izmjene bit će "

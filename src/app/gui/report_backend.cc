@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "common/folders.h"
 #include "text/trim.h"
 #include "db/working_database.h"
 #include "sheets/spreadsheet.h"
@@ -18,6 +19,8 @@ ReportBackend::ReportBackend(RunView& view, const Config& config)
 
 ReportBackend::~ReportBackend() {
   run_.reset();
+  // The workbooks the runs have shown stay open for the user.
+  if (office_) office_->Release();
   office_.reset();
 }
 
@@ -26,7 +29,14 @@ void ReportBackend::EnsureOffice(const RunRequest& request) {
   OfficeOptions options;
   options.number_format = request.number_format;
   options.headless = !DisplayAvailable();
+  const std::filesystem::path keeper = ProgramLayout().helper_folder / "kalvo-office-keeper";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(keeper, ec)) options.keeper_program = keeper;
   office_ = std::make_unique<LibreOffice>(options);
+}
+
+bool ReportBackend::WorkbooksCloseWithWindow() const {
+  return shown_ && !(office_ && office_->CanOutlive());
 }
 
 RunOutcome ReportBackend::RunReport(RunRequest request) {

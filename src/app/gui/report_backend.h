@@ -1,7 +1,8 @@
 // ReportBackend: the window's backend in the program. Reports run through ReportRun; the
 // workbooks open in one LibreOffice started on the first run (with windows when there is a
-// display, so the marked workbooks can be shown); the diagnostics page reads the run's settings
-// and uses the run's working-database connection.
+// display, so the marked workbooks can be shown, and left running for the user with the shown
+// workbooks when the window closes); the diagnostics page reads the run's settings and uses the
+// run's working-database connection.
 #ifndef KALVO_APP_GUI_REPORT_BACKEND_H_
 #define KALVO_APP_GUI_REPORT_BACKEND_H_
 
@@ -34,7 +35,7 @@ class ReportBackend : public WindowBackend {
   void CloseDatabase() noexcept override;
   DebugQueryResult SelectPositions(bool all_vars, const std::string& var_list) override;
 
-  bool WorkbooksShown() const override { return shown_; }
+  bool WorkbooksCloseWithWindow() const override;
   std::optional<int> FinWorkbookOf(const RunRequest& request, const std::filesystem::path& first,
                                    const std::filesystem::path& second) override;
 

@@ -42,8 +42,9 @@ class WindowBackend {
 
   // Makes the office windows of the marked workbooks visible (end of a run).
   virtual void ShowSpreadsheets(Spreadsheet* fin, Spreadsheet* dod) = 0;
-  // Whether workbooks have been shown; they close with the program.
-  virtual bool WorkbooksShown() const = 0;
+  // Whether workbooks the runs have shown would close with the window, because the office cannot
+  // be left running for the user (normally it can: they stay open when the window closes).
+  virtual bool WorkbooksCloseWithWindow() const = 0;
   // Brings the window of the last run's FIN (`fin`) or DOD workbook to the front with the cell
   // (sheet by name, row and column from 1) selected and in view. False when that workbook is not
   // open or has no such sheet; throws SpreadsheetError when the office fails.

@@ -1,0 +1,130 @@
+// kalvo-office-keeper: watches an office with windows that may outlive the program that started
+// it, so that the workbooks a run has shown stay open for the user after the window is closed.
+//
+//   kalvo-office-keeper OFFICE_PID FOLDER PIPE
+//
+// Started by that program with three descriptors:
+//   3  the read end of its life line: it writes "K" (keep) when it leaves the office to the user,
+//      and the line ends when it ends;
+//   4  a pidfd of the office process;
+//   5  the lock of FOLDER, held for as long as this keeper lives (the start-up sweep of a later
+//      program leaves a locked folder alone).
+// An office that ends while the program still runs is the program's to clean up after: the keeper
+// just ends. When the life line ends without "K" (the program crashed or was killed) the office's
+// process group is killed. An office left to the user is watched over PIPE: one that listens on a
+// pipe keeps running without a window once the user has closed its last one, so the keeper ends
+// it then. Once the office of an ended program has ended, FOLDER (its private profile) and its
+// pipe, when that is still there, are removed.
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/office_keeper/office_windows.h"
+#include "sheets/office_leftovers.h"
+
+namespace {
+
+constexpr int kLifeLine = 3;
+constexpr int kOffice = 4;
+
+// How often an office left to the user is asked for its windows, how many answers of "none" in
+// a row end it, and how long it may take to end (or stay unreachable) before it is killed.
+constexpr int kLookEveryMs = 1000;
+constexpr int kNoWindowLooks = 2;
+constexpr int kEndingLooks = 20;
+
+// Waits up to `ms` for the office to end; returns whether it has.
+bool OfficeEnds(int ms) {
+  pollfd office{kOffice, POLLIN, 0};
+  while (true) {
+    const int ready = ::poll(&office, 1, ms);
+    if (ready >= 0 || errno != EINTR) return ready > 0;
+  }
+}
+
+void KillOffice(pid_t office) {
+  if (OfficeEnds(0)) return;
+  // The office leads a session and process group of its own (its id is the office's).
+  ::kill(-office, SIGKILL);
+  ::syscall(SYS_pidfd_send_signal, kOffice, SIGKILL, nullptr, 0);
+}
+
+enum class Owner { kStillThere, kEnded, kLeftItToTheUser };
+
+// Waits for the office or the program to end. Kills the office when the program ends without
+// leaving it to the user.
+Owner WatchOwner(pid_t office) {
+  bool keep = false;
+  pollfd fds[2] = {{kLifeLine, POLLIN, 0}, {kOffice, POLLIN, 0}};
+  while (true) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return Owner::kStillThere;
+    }
+    if (fds[1].revents != 0) return Owner::kStillThere;
+    if (fds[0].revents == 0) continue;
+    char buffer[64];
+    const ssize_t got = ::read(kLifeLine, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got > 0) {
+      if (std::memchr(buffer, 'K', static_cast<size_t>(got)) != nullptr) keep = true;
+      continue;
+    }
+    ::close(kLifeLine);
+    if (keep) return Owner::kLeftItToTheUser;
+    KillOffice(office);
+    return Owner::kEnded;
+  }
+}
+
+// Waits until the user has closed the office's last window, ends the office then, and kills it
+// when it does not end (or cannot be reached) in time.
+void WatchWindows(pid_t office, const std::string& pipe) {
+  kalvo::OfficeWindows windows(pipe);
+  int no_window = 0;
+  int ending = 0;
+  bool asked_to_end = false;
+  while (!OfficeEnds(kLookEveryMs)) {
+    const std::optional<int> visible = asked_to_end ? std::nullopt : windows.VisibleCount();
+    if (!visible) {
+      if (++ending >= kEndingLooks) KillOffice(office);
+      continue;
+    }
+    ending = 0;
+    no_window = *visible == 0 ? no_window + 1 : 0;
+    if (no_window >= kNoWindowLooks) asked_to_end = windows.Terminate();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) return 2;
+  const long office = std::strtol(argv[1], nullptr, 10);
+  if (office <= 0) return 2;
+  // Neither the terminal nor the session of the program that started us ends us.
+  ::setsid();
+  ::signal(SIGHUP, SIG_IGN);
+  ::signal(SIGINT, SIG_IGN);
+  ::signal(SIGPIPE, SIG_IGN);
+  const Owner owner = WatchOwner(static_cast<pid_t>(office));
+  if (owner == Owner::kStillThere) return 0;
+  if (owner == Owner::kLeftItToTheUser) WatchWindows(static_cast<pid_t>(office), argv[3]);
+  OfficeEnds(-1);
+  std::error_code ec;
+  std::filesystem::remove_all(argv[2], ec);
+  const std::filesystem::path socket = kalvo::OfficePipePath(argv[3]);
+  struct stat st {};
+  if (::lstat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid()) {
+    ::unlink(socket.c_str());
+  }
+  return 0;
+}
