@@ -381,6 +381,12 @@ void LoWorkbook::SetCommentSize(int row, int column, BoxSize box) {
   });
 }
 
+bool LoWorkbook::DocumentReadOnly() {
+  return connection_->Call("stanje dokumenta", [&] {
+    return Reference<css::frame::XStorable>(document_, UNO_QUERY_THROW)->isReadonly();
+  });
+}
+
 bool LoWorkbook::WindowVisible() {
   return connection_->Call("prozor " + path_.filename().string(), [&] {
     Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
@@ -528,6 +534,17 @@ void LoWorkbook::PresentView(SheetInfo& info, CellAddress at, bool focus,
 
 void LoWorkbook::Show() {
   if (connection_->headless() || !connection_->alive()) return;
+  // A workbook marked in a private copy is shown read-only, as Excel shows a workbook it may not
+  // write: whatever the user saved into the copy would go with the office's folder.
+  if (Reference<css::lang::XComponent> shown = connection_->LockPrivateCopy(document_, path_);
+      shown.get() != document_.get()) {
+    document_ = shown;
+    connection_->Call("čitanje sheetova " + path_.filename().string(), [&] {
+      Reference<css::sheet::XSpreadsheetDocument> doc(document_, UNO_QUERY_THROW);
+      sheets_.set(doc->getSheets(), UNO_QUERY_THROW);
+    });
+    for (SheetInfo& info : sheet_info_) info.sheet.clear();
+  }
   SheetInfo& info = Sheet(active_);
   const CellAddress at = Selection();
   const std::string what = "prikaz " + path_.filename().string();

@@ -62,6 +62,8 @@ class LoWorkbook : public Spreadsheet {
   // Whether the document's window is visible, and the sheet its view shows.
   bool WindowVisible();
   std::string ViewActiveSheet();
+  // Whether the office holds the document read-only (its "Save" is off).
+  bool DocumentReadOnly();
   // Stores the document to `target` with the office's filter `filter` ("MS Excel 97",
   // "Calc MS Excel 2007 XML", "calc8"), enciphered with `password` when it is not empty, with the
   // password to modify whose legacy 16-bit hash is `modify_hash` when it is not 0 (.xls).

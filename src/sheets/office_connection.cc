@@ -23,6 +23,8 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <osl/file.hxx>
+#include <sys/stat.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
@@ -412,6 +414,36 @@ Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& p
     }
   }
   return doc;
+}
+
+Reference<css::lang::XComponent> LibreOffice::Connection::LockPrivateCopy(
+    const Reference<css::lang::XComponent>& document, const fs::path& path) {
+  std::error_code ec;
+  const rtl::OUString original = OUStr(FileUrl(fs::absolute(path, ec)));
+  const std::string what = "zaključavanje kopije " + path.filename().string();
+  Reference<css::lang::XComponent> reloaded = Call(what, [&] {
+    Reference<css::frame::XModel> model(document, UNO_QUERY_THROW);
+    const rtl::OUString copy_url = model->getURL();
+    if (copy_url == original || !model->getCurrentController().is()) return document;
+    Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)->store();
+    rtl::OUString copy;
+    if (osl::FileBase::getSystemPathFromFileURL(copy_url, copy) == osl::FileBase::E_None) {
+      ::chmod(Utf8(copy).c_str(), S_IRUSR);
+    }
+    Reference<css::frame::XComponentLoader> window(model->getCurrentController()->getFrame(),
+                                                   UNO_QUERY_THROW);
+    return window->loadComponentFromURL(
+        copy_url, "_self", 0,
+        Props({{"Hidden", css::uno::Any(true)},
+               {"MacroExecutionMode", css::uno::Any(sal_Int16(0))},
+               {"UpdateDocMode", css::uno::Any(sal_Int16(0))},
+               {"ReadOnly", css::uno::Any(true)}}));
+  });
+  if (!reloaded.is()) throw SpreadsheetError("LibreOffice ne može ponovo otvoriti " + path.string());
+  for (auto& open : documents_) {
+    if (open.get() == document.get()) open = reloaded;
+  }
+  return reloaded;
 }
 
 Reference<css::frame::XFrame> LibreOffice::Connection::TakeShownWindow(const fs::path& path) {

@@ -67,6 +67,14 @@ class LibreOffice::Connection {
   // A visible window of `path` from an earlier run whose document is unchanged since it was
   // shown: hidden, taken out of the documents and returned for the next load; null otherwise.
   uno::Reference<::com::sun::star::frame::XFrame> TakeShownWindow(const std::filesystem::path& path);
+  // A document loaded from a private copy of its file `path` (see Load) is stored into that copy
+  // with its marks and loaded again read-only into its window, the copy itself made read-only:
+  // the user can save it only under a name of their own, never into the copy, which goes with
+  // the office's folder. Returns the document now in the window (`document` itself when it was
+  // loaded from `path`).
+  uno::Reference<::com::sun::star::lang::XComponent> LockPrivateCopy(
+      const uno::Reference<::com::sun::star::lang::XComponent>& document,
+      const std::filesystem::path& path);
   // How many document windows (frames) the office has, hidden ones included (tests).
   int WindowCount();
   // Closes a document without saving; errors are swallowed.

@@ -307,6 +307,45 @@ TEST(LibreOfficeHr, ShowWithDisplayShowsTheWindowOnTheCell) {
   }
 }
 
+// A workbook we may not write (here: one with a password to modify) is marked in a private copy,
+// which goes with the office's folder. Shown, it is read-only with its marks, so that nothing the
+// user saves can go into that copy; a workbook we may write stays editable.
+TEST(LibreOfficeHr, ShowWithDisplayShowsAPrivateCopyReadOnly) {
+  if (!DisplayAvailable()) GTEST_SKIP() << "no display";
+  const fs::path protected_book = LoTestEnv::Scratch("show-copy") / "izmjena-lozinkom.xls";
+  OpenLo(LoTestEnv::Workbook("workbook.xls"))->StoreAs(protected_book, "MS Excel 97", "", 0xCC3D);
+  const std::string before = ReadBytes(protected_book);
+  OfficeOptions options = LoTestEnv::Options();
+  options.headless = false;
+  LibreOffice office(options);
+  const struct {
+    fs::path path;
+    bool read_only;
+  } cases[] = {{protected_book, true}, {LoTestEnv::Workbook("workbook.xls"), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.filename().string());
+    auto book = office.Open(c.path);
+    auto* lo = dynamic_cast<LoWorkbook*>(book.get());
+    EXPECT_FALSE(lo->DocumentReadOnly());  // it is marked first
+    book->SelectSheet(4);
+    book->SelectCell(6, 3);
+    book->ColorSelection(kErrorColorIndex);
+    book->AddComment(6, 3, "Pozicija Greška");
+    book->SelectCell(180, 9);
+    book->Show();
+    EXPECT_EQ(lo->DocumentReadOnly(), c.read_only);
+    EXPECT_TRUE(lo->WindowVisible());
+    EXPECT_EQ(lo->ViewActiveSheet(), "12. VI");
+    EXPECT_EQ(lo->ViewCursor(), (CellAddress{180, 9}));
+    EXPECT_EQ(lo->CellBackColor(6, 3), 0xFF8080);
+    EXPECT_EQ(book->Comment(6, 3), "Pozicija Greška");
+    // A jump from the error list still finds its cell.
+    EXPECT_TRUE(book->ShowCell("12. VI", 7, 3));
+    EXPECT_EQ(lo->ViewCursor(), (CellAddress{7, 3}));
+  }
+  EXPECT_EQ(ReadBytes(protected_book), before);
+}
+
 // A second run on the same workbook uses the window of the first again (the file loaded anew into
 // it) instead of opening a second window of the file; once the user has changed the workbook in
 // that window, it is left alone and the run gets a window of its own.
