@@ -131,6 +131,15 @@ std::string UniqueName() {
   return buf;
 }
 
+// How every workbook is loaded: hidden (shown at the end of a run), its macros never run and its
+// links never updated.
+css::uno::Sequence<css::beans::PropertyValue> LoadArguments(bool read_only) {
+  return Props({{"Hidden", css::uno::Any(true)},
+                {"MacroExecutionMode", css::uno::Any(sal_Int16(0))},
+                {"UpdateDocMode", css::uno::Any(sal_Int16(0))},
+                {"ReadOnly", css::uno::Any(read_only)}});
+}
+
 const std::vector<std::string> kQuietStart = {"--invisible", "--nologo", "--norestore",
                                               "--nodefault", "--nolockcheck"};
 
@@ -353,12 +362,7 @@ Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& p
     fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write, ec);
     if (modify_password) RemovePasswordToModify(source);
   }
-  css::uno::Sequence<css::beans::PropertyValue> props = Props({
-      {"Hidden", css::uno::Any(true)},
-      // Never run a workbook's macros, never update its links.
-      {"MacroExecutionMode", css::uno::Any(sal_Int16(0))},
-      {"UpdateDocMode", css::uno::Any(sal_Int16(0))},
-      {"ReadOnly", css::uno::Any(false)}});
+  const css::uno::Sequence<css::beans::PropertyValue> props = LoadArguments(/*read_only=*/false);
   // The window of this file from an earlier run, unchanged since it was shown, is used again.
   Reference<css::frame::XFrame> window = TakeShownWindow(absolute);
   Reference<css::lang::XComponent> doc = Call("otvaranje " + path.filename().string(), [&] {
@@ -433,11 +437,7 @@ Reference<css::lang::XComponent> LibreOffice::Connection::LockPrivateCopy(
     Reference<css::frame::XComponentLoader> window(model->getCurrentController()->getFrame(),
                                                    UNO_QUERY_THROW);
     return window->loadComponentFromURL(
-        copy_url, "_self", 0,
-        Props({{"Hidden", css::uno::Any(true)},
-               {"MacroExecutionMode", css::uno::Any(sal_Int16(0))},
-               {"UpdateDocMode", css::uno::Any(sal_Int16(0))},
-               {"ReadOnly", css::uno::Any(true)}}));
+        copy_url, "_self", 0, LoadArguments(/*read_only=*/true));
   });
   if (!reloaded.is()) throw SpreadsheetError("LibreOffice ne može ponovo otvoriti " + path.string());
   for (auto& open : documents_) {
