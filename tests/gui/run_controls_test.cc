@@ -113,6 +113,27 @@ TEST(RunEnd, VerdictInTheStatusBar) {
   }
 }
 
+// The "Greške" tab counts the errors as the status bar and the run log do: the values the
+// database stored otherwise than read are listed on the page but are warnings, not errors.
+TEST(RunEnd, TheErrorTabCountsErrorsNotWarnings) {
+  WindowFixture f;
+  f.backend->outcome.end = RunEnd::kIncorrect;
+  f.backend->outcome.counters.CheckErrors = 2;
+  for (FindingKind kind :
+       {FindingKind::kCheckFailed, FindingKind::kStoreWarning, FindingKind::kCheckFailed}) {
+    Finding finding;
+    finding.kind = kind;
+    f.backend->outcome.findings.push_back(finding);
+  }
+  f.dialogs.answers = {QString("/d/fin.xls"), QString("/d/dod.xls"), QString("/o/out.xml")};
+  f.window->QuarterlyReportClick();
+  auto* pages = f.window->findChild<QTabWidget*>();
+  const int tab = pages->indexOf(f.window->findChild<QWidget*>("findings_page"));
+  EXPECT_EQ(pages->tabText(tab), "Greške (2)");
+  EXPECT_EQ(pages->tabToolTip(tab), "2 greške i 1 upozorenje");
+  EXPECT_EQ(Status(*f.window), "Izvještaj nije ispravan. Broj grešaka: 2");
+}
+
 TEST(RunEnd, OpensTheReportAndTheFoldersAndConfirmsACopy) {
   WindowFixture f;
   auto& w = *f.window;

@@ -7,6 +7,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+
 #include "app/gui/findings_page.h"
 #include "app/gui/log_view.h"
 #include "app/gui/main_window.h"
@@ -16,6 +18,15 @@
 namespace kalvo {
 
 namespace {
+
+// "1 greška", "2 greške", "5 grešaka", "21 greška" ...: the Croatian form for a count.
+QString CountOf(int n, const char* one, const char* few, const char* many) {
+  const bool teens = n % 100 >= 11 && n % 100 <= 14;
+  const char* word = many;
+  if (!teens && n % 10 == 1) word = one;
+  if (!teens && n % 10 >= 2 && n % 10 <= 4) word = few;
+  return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(word);
+}
 
 // Passes a double click on the log view's text to `activated` with the line (block) under it.
 class LogLineClicks : public QObject {
@@ -52,9 +63,22 @@ void MainWindow::BuildFindingsPage() {
 void MainWindow::ShowFindings(const RunOutcome& outcome) {
   findings_page_->SetFindings(outcome.findings);
   const int page = pages_->indexOf(findings_page_);
-  const int count = static_cast<int>(outcome.findings.size());
-  pages_->setTabText(page, count > 0 ? QStringLiteral("Greške (%1)").arg(count)
-                                     : QStringLiteral("Greške"));
+  // The values stored otherwise than read are listed, but they are warnings: the tab counts the
+  // errors, as the status bar and the run log do.
+  const int warnings = static_cast<int>(
+      std::count_if(outcome.findings.begin(), outcome.findings.end(),
+                    [](const Finding& f) { return f.kind == FindingKind::kStoreWarning; }));
+  const int errors = static_cast<int>(outcome.findings.size()) - warnings;
+  pages_->setTabText(page, errors > 0 ? QStringLiteral("Greške (%1)").arg(errors)
+                                      : QStringLiteral("Greške"));
+  QString tip;
+  if (!outcome.findings.empty()) {
+    tip = CountOf(errors, "greška", "greške", "grešaka");
+    if (warnings > 0) {
+      tip += QStringLiteral(" i ") + CountOf(warnings, "upozorenje", "upozorenja", "upozorenja");
+    }
+  }
+  pages_->setTabToolTip(page, tip);
 }
 
 void MainWindow::JumpToFinding(const Finding& finding, int cell) {
