@@ -141,19 +141,43 @@ void OfficeProcess::StartKeeper(const OfficeKeeper& keeper) {
   argv.push_back(nullptr);
   const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null_fd < 0) throw fail("/dev/null");
+  // Tells whether the keeper's program could be started: it closes when execve succeeds, and
+  // carries the error when it fails.
+  int started[2] = {-1, -1};
+  if (::pipe2(started, O_CLOEXEC) != 0) {
+    ::close(null_fd);
+    throw fail("cijev");
+  }
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(null_fd);
+    ::close(started[0]);
+    ::close(started[1]);
     throw fail("fork");
   }
   if (pid == 0) {
     for (int fd = 0; fd < 3; ++fd) ::dup2(null_fd, fd);
     for (int i = 0; i < 3; ++i) ::dup2(fds[i], 3 + i);
-    ::close_range(6, ~0U, 0);
+    ::dup2(started[1], 6);
+    ::fcntl(6, F_SETFD, FD_CLOEXEC);
+    ::close_range(7, ~0U, 0);
     ::execve(argv[0], argv.data(), environ);
+    const int err = errno;
+    (void)!::write(6, &err, sizeof err);
     ::_exit(127);
   }
   ::close(null_fd);
+  ::close(started[1]);
+  int exec_error = 0;
+  ssize_t got;
+  while ((got = ::read(started[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+  }
+  ::close(started[0]);
+  if (got > 0) {
+    ::waitpid(pid, nullptr, 0);
+    errno = exec_error;
+    throw fail(keeper.program.string());
+  }
   life_line_ = line[1];
   line[1] = -1;
   close_all();
@@ -166,7 +190,7 @@ void OfficeProcess::EndKeeper() {
     life_line_ = -1;
   }
   if (keeper_pid_ <= 0) return;
-  // The office has ended: the keeper only removes its folder, then ends.
+  // The office has ended: its keeper sees that and ends (the folder is ours to remove).
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (::waitpid(keeper_pid_, nullptr, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() >= deadline) {
@@ -181,8 +205,23 @@ void OfficeProcess::EndKeeper() {
 
 bool OfficeProcess::Release() {
   if (!kept() || !Running()) return false;
+  if (::waitpid(keeper_pid_, nullptr, WNOHANG) != 0) {  // the keeper has ended
+    keeper_pid_ = -1;
+    return false;
+  }
+  // A keeper that has just ended would raise SIGPIPE: it is held back and taken here.
+  sigset_t pipe_signal, before;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
   const char keep = 'K';
-  if (::write(life_line_, &keep, 1) != 1) return false;
+  const bool told = ::write(life_line_, &keep, 1) == 1;
+  if (!told && errno == EPIPE) {
+    const timespec now{0, 0};
+    ::sigtimedwait(&pipe_signal, nullptr, &now);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (!told) return false;
   ::close(life_line_);
   life_line_ = -1;
   released_ = true;

@@ -1,0 +1,113 @@
+// The office keeper's protocol, with a stand-in for the office (a sleeping process): a program
+// that ends without leaving the office to the user takes it along; a released office runs on and
+// its folder goes once it has ended; an office that ends while its program runs is left to the
+// program; a keeper that cannot be started stops the office's start.
+#include "sheets/office_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "common/errors.h"
+#include "sheets/office_leftovers.h"
+
+namespace kalvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kKeeper = fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-office-keeper";
+
+class OfficeKeeperTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kKeeper)) GTEST_SKIP() << "the keeper is built with the window";
+    folder_ = fs::path(std::getenv("KALVO_TEMP")) / "keeper" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+
+  // A stand-in office that sleeps, watched by the real keeper.
+  std::unique_ptr<OfficeProcess> StartOffice(const fs::path& keeper_program = kKeeper) {
+    const OfficeKeeper keeper{keeper_program, folder_, "kalvo_keeper_test"};
+    return std::make_unique<OfficeProcess>("/bin/sleep", std::vector<std::string>{"300"},
+                                           std::vector<std::string>{}, folder_ / "office.log",
+                                           &keeper);
+  }
+
+  static bool Alive(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+  template <typename Done>
+  static bool WaitFor(int seconds, Done done) {
+    for (int i = 0; i < seconds * 50; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(OfficeKeeperTest, AProgramThatDiesTakesItsOfficeAlong) {
+  // The program is a child that starts the office and ends without a word (as when killed).
+  const fs::path pid_file = folder_.parent_path() / "office.pid";
+  const pid_t program = ::fork();
+  if (program == 0) {
+    auto office = StartOffice();
+    std::ofstream(pid_file) << office->pid();
+    ::_exit(0);
+  }
+  ::waitpid(program, nullptr, 0);
+  pid_t office = 0;
+  std::ifstream(pid_file) >> office;
+  ASSERT_GT(office, 0);
+  EXPECT_TRUE(WaitFor(10, [&] { return !Alive(office); }));
+  EXPECT_TRUE(WaitFor(10, [&] { return !fs::exists(folder_); }));
+}
+
+TEST_F(OfficeKeeperTest, AReleasedOfficeRunsOnAndItsFolderGoesWhenItEnds) {
+  auto process = StartOffice();
+  const pid_t office = process->pid();
+  EXPECT_TRUE(OfficeFolderKept(folder_));
+  ASSERT_TRUE(process->Release());
+  process.reset();  // the program lets go of it
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Alive(office));
+  EXPECT_TRUE(fs::exists(folder_));
+  ::kill(office, SIGTERM);  // the user closes the office
+  EXPECT_TRUE(WaitFor(10, [&] { return !fs::exists(folder_); }));
+  ::waitpid(office, nullptr, 0);
+}
+
+TEST_F(OfficeKeeperTest, AnOfficeThatEndsWhileItsProgramRunsIsTheProgramsToCleanUp) {
+  auto process = StartOffice();
+  ::kill(process->pid(), SIGKILL);
+  EXPECT_TRUE(process->WaitExit(std::chrono::seconds(10)));
+  EXPECT_FALSE(process->Release());  // nothing left to release
+  process.reset();  // reaps the keeper, which has ended
+  EXPECT_TRUE(fs::exists(folder_));
+  EXPECT_FALSE(OfficeFolderKept(folder_));
+}
+
+TEST_F(OfficeKeeperTest, AKeeperThatCannotStartStopsTheOfficesStart) {
+  try {
+    StartOffice(folder_ / "no-such-keeper");
+    ADD_FAILURE() << "started without its keeper";
+  } catch (const SpreadsheetError& e) {
+    EXPECT_NE(std::string(e.what()).find("čuvara"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("no-such-keeper"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace kalvo
