@@ -10,7 +10,9 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -438,6 +440,16 @@ void LoWorkbook::StoreAs(const fs::path& target, const std::string& filter,
 }
 
 int LoWorkbook::OfficeWindowCount() { return connection_->WindowCount(); }
+
+void LoWorkbook::CloseWindowAsTheUserDoes() {
+  connection_->Call("zatvaranje prozora", [&] {
+    Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
+    css::frame::DispatchHelper::create(connection_->remote())
+        ->executeDispatch(Reference<css::frame::XDispatchProvider>(
+                              model->getCurrentController()->getFrame(), UNO_QUERY_THROW),
+                          ".uno:CloseWin", "", 0, {});
+  });
+}
 
 CellAddress LoWorkbook::ViewCursor() {
   return connection_->Call("prozor " + path_.filename().string(), [&] {

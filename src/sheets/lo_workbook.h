@@ -77,6 +77,8 @@ class LoWorkbook : public Spreadsheet {
   CellAddress ViewCursor();
   // How many document windows the office has.
   int OfficeWindowCount();
+  // Closes the document's window as its close button does, as the user would.
+  void CloseWindowAsTheUserDoes();
   bool ViewShowsCell(int row, int column);
 
  private:

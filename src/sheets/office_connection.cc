@@ -317,6 +317,11 @@ SpreadsheetError LibreOffice::Connection::Failure(const std::string& what,
     return SpreadsheetError("LibreOffice ne odgovara (" + what + "): prekinut nakon " +
                             std::to_string(options_.call_timeout.count() / 1000) + " s");
   }
+  // A document the user has closed is disposed too, while the office goes on answering.
+  if (disposed && process_->Running() && BridgeAnswers()) {
+    return SpreadsheetError("Radna knjiga više nije otvorena u LibreOfficeu (" + what +
+                            "); pokrenite izvještaj ponovo");
+  }
   // A broken bridge means the process is ending: give it a moment to be seen as ended.
   if (!process_->Running() || (disposed && process_->WaitExit(std::chrono::seconds(2)))) {
     alive_ = false;
@@ -329,6 +334,28 @@ SpreadsheetError LibreOffice::Connection::Failure(const std::string& what,
     return SpreadsheetError("Veza s LibreOfficeom je prekinuta (" + what + "): " + message);
   }
   return SpreadsheetError("Greška LibreOfficea (" + what + "): " + message);
+}
+
+bool LibreOffice::Connection::BridgeAnswers() {
+  try {
+    CallWatchdog::Scope scope(*watchdog_, options_.call_timeout);
+    desktop_->getCurrentFrame();
+    return !watchdog_->Expired();
+  } catch (const css::uno::Exception&) {
+    return false;
+  }
+}
+
+void LibreOffice::Connection::ForgetClosedDocuments() {
+  for (auto it = documents_.begin(); it != documents_.end();) {
+    try {
+      Call("stanje dokumenta", [&] { Reference<css::frame::XModel>(*it, UNO_QUERY_THROW)->getURL(); });
+      ++it;
+    } catch (const SpreadsheetError&) {
+      if (!alive_) throw;
+      it = documents_.erase(it);  // closed by the user
+    }
+  }
 }
 
 Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& path) {
@@ -448,6 +475,7 @@ Reference<css::lang::XComponent> LibreOffice::Connection::LockPrivateCopy(
 
 Reference<css::frame::XFrame> LibreOffice::Connection::TakeShownWindow(const fs::path& path) {
   if (options_.headless) return {};
+  ForgetClosedDocuments();
   const rtl::OUString url = OUStr(FileUrl(path));
   for (auto it = documents_.begin(); it != documents_.end(); ++it) {
     Reference<css::frame::XFrame> frame = Call("prozor " + path.filename().string(), [&] {
@@ -512,6 +540,7 @@ bool LibreOffice::Connection::Release() {
   if (!process_ || !process_->kept() || !alive_ || !desktop_.is()) return false;
   bool shown = false;
   try {
+    ForgetClosedDocuments();
     auto documents = documents_;
     for (auto& doc : documents) {
       const bool visible = Call("prozor", [&] {

@@ -103,6 +103,10 @@ class LibreOffice::Connection {
   // The error for a failed call; marks the office dead when the process is gone, hung (killed)
   // or its bridge is broken (`disposed`).
   SpreadsheetError Failure(const std::string& what, const std::string& message, bool disposed);
+  // Whether the office answers a call on its desktop (its bridge works).
+  bool BridgeAnswers();
+  // Drops from the open documents those the user has closed in the office.
+  void ForgetClosedDocuments();
   void Launch(const std::filesystem::path& soffice, const std::vector<std::string>& args);
   void Connect();
   void CheckSeparators();

@@ -346,6 +346,59 @@ TEST(LibreOfficeHr, ShowWithDisplayShowsAPrivateCopyReadOnly) {
   EXPECT_EQ(ReadBytes(protected_book), before);
 }
 
+// Waits up to 10 s for `done`.
+template <typename Done>
+bool WaitUntil(Done done) {
+  for (int i = 0; i < 200 && !done(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+// The user may close a shown workbook's window while the program runs: the next run opens the
+// workbook anew, and leaving the office to the user keeps the windows still open, the office
+// itself unharmed.
+TEST(LibreOfficeHr, ShowWithDisplayAWindowTheUserClosedIsLeftBehind) {
+  if (!DisplayAvailable()) GTEST_SKIP() << "no display";
+  OfficeOptions options = LoTestEnv::Options();
+  options.headless = false;
+  options.keeper_program = fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-office-keeper";
+  if (!fs::exists(options.keeper_program)) GTEST_SKIP() << "the keeper is built with the window";
+  LibreOffice office(options);
+  const fs::path other = LoTestEnv::Scratch("closed-by-user") / "drugi.xls";
+  fs::copy_file(LoTestEnv::Workbook("workbook.xls"), other);
+  auto kept = office.Open(other);
+  kept->Show();
+  {
+    auto book = office.Open(LoTestEnv::Workbook("workbook.xls"));
+    book->Show();
+    auto* lo = dynamic_cast<LoWorkbook*>(book.get());
+    const int windows = lo->OfficeWindowCount();
+    lo->CloseWindowAsTheUserDoes();
+    ASSERT_TRUE(WaitUntil([&] { return lo->OfficeWindowCount() == windows - 1; }));
+  }
+  const int pid = office.ProcessId();
+  auto again = office.Open(LoTestEnv::Workbook("workbook.xls"));
+  again->SelectSheet(4);
+  again->SelectCell(6, 3);
+  again->ColorSelection(kErrorColorIndex);
+  again->Show();
+  EXPECT_TRUE(dynamic_cast<LoWorkbook*>(again.get())->WindowVisible());
+  EXPECT_EQ(office.ProcessId(), pid);  // the same office, never restarted
+  auto* lo_kept = dynamic_cast<LoWorkbook*>(kept.get());
+  EXPECT_TRUE(lo_kept->WindowVisible());
+  // The user closes that window too, then the program: the office is left to the user with the
+  // window still open (its keeper then ends it with its last window; here the test does).
+  auto* lo_again = dynamic_cast<LoWorkbook*>(again.get());
+  const int windows = lo_again->OfficeWindowCount();
+  lo_again->CloseWindowAsTheUserDoes();
+  ASSERT_TRUE(WaitUntil([&] { return lo_again->OfficeWindowCount() == windows - 1; }));
+  kept.reset();
+  again.reset();
+  EXPECT_TRUE(office.Release());
+  ::kill(pid, SIGKILL);
+}
+
 // A second run on the same workbook uses the window of the first again (the file loaded anew into
 // it) instead of opening a second window of the file; once the user has changed the workbook in
 // that window, it is left alone and the run gets a window of its own.
