@@ -113,7 +113,7 @@ void CloseEveryWindowAsTheUserDoes(const std::string& pipe) {
           ->executeDispatch(Reference<css::frame::XDispatchProvider>(frame, UNO_QUERY_THROW),
                             ".uno:CloseWin", "", 0, {});
       // The close is carried out after the call has returned.
-      WindowProcess::WaitFor(10, [&] { return frames->getCount() < count; });
+      testing::WaitFor(10, [&] { return frames->getCount() < count; });
     } catch (const css::uno::Exception&) {
       return;  // the office has ended
     }
@@ -159,19 +159,19 @@ TEST_F(OfficeOfTheWindow, ClosingTheWindowLeavesTheShownWorkbooksOpenForTheUser)
   // The user closes the office's windows: the office ends, and its folder and pipe go with it.
   documents.clear();
   CloseEveryWindowAsTheUserDoes(pipe);
-  EXPECT_TRUE(WindowProcess::WaitFor(60, [&] { return Gone(folder); }));
+  EXPECT_TRUE(testing::WaitFor(60, [&] { return Gone(folder); }));
 }
 
 TEST_F(OfficeOfTheWindow, AKilledWindowTakesItsOfficeAlong) {
   const fs::path root = ProcessRoot("killed");
   WindowProcess program(root, kBin / "kalvo.xmb", {"KALVO_TEST_RUN=1"});
-  ASSERT_TRUE(WindowProcess::WaitFor(300, [&] { return ReadFileBytes(program.out) == "shown\ndone\n"; }))
+  ASSERT_TRUE(testing::WaitFor(300, [&] { return ReadFileBytes(program.out) == "shown\ndone\n"; }))
       << ReadFileBytes(program.err);
   const fs::path folder = OfficeFolderOf(program.pid);
   ASSERT_FALSE(folder.empty());
   kill(program.pid, SIGKILL);
   EXPECT_EQ(program.Wait(30), 1000 + SIGKILL);
-  EXPECT_TRUE(WindowProcess::WaitFor(30, [&] { return Gone(folder); }));
+  EXPECT_TRUE(testing::WaitFor(30, [&] { return Gone(folder); }));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(QuitSignals, EndTheIdleWindowAtOnce) {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     const fs::path root = ProcessRoot("idle-" + std::to_string(signal_number));
     Program program(root, false);
-    ASSERT_TRUE(Program::WaitFor(60, [&] { return ReadFileBytes(program.out) == "shown\n"; }))
+    ASSERT_TRUE(testing::WaitFor(60, [&] { return ReadFileBytes(program.out) == "shown\n"; }))
         << ReadFileBytes(root / "program.err");
     kill(program.pid, signal_number);
     EXPECT_EQ(program.Wait(20), 128 + signal_number) << ReadFileBytes(root / "program.err");
@@ -63,7 +63,7 @@ TEST(QuitSignals, CancelTheRunningReportThenEndTheWindow) {
       }
       return false;
     };
-    ASSERT_TRUE(Program::WaitFor(300, pending_report)) << ReadFileBytes(root / "program.err");
+    ASSERT_TRUE(testing::WaitFor(300, pending_report)) << ReadFileBytes(root / "program.err");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     kill(program.pid, signal_number);
     EXPECT_EQ(program.Wait(60), 128 + signal_number) << ReadFileBytes(root / "program.err");

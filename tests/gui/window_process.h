@@ -5,11 +5,11 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "wait_for.h"
 
 namespace kalvo::testing {
 
@@ -23,16 +23,6 @@ struct WindowProcess {
   // `env` ("NAME=value") added to this process's environment.
   WindowProcess(const std::filesystem::path& root, const std::filesystem::path& package,
                 const std::vector<std::string>& env);
-
-  // Waits up to `seconds` for `done`, polling every 100 ms.
-  template <typename Done>
-  static bool WaitFor(int seconds, Done done) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
-  }
 
   // The exit status once it has ended within `seconds` (1000 + the signal when a signal ended
   // it); -1 when it had to be killed.

@@ -11,13 +11,14 @@
 #include "common/errors.h"
 #include "marks/cell_marks.h"
 #include "sheets/lo_test_env.h"
+#include "wait_for.h"
 
 namespace kalvo {
 namespace {
 
 namespace fs = std::filesystem;
 
-testing::Environment* const env = testing::AddGlobalTestEnvironment(
+::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(
     new LoTestEnv(NumberFormat{"hr-HR", ',', '.'}));
 
 std::string ReadBytes(const fs::path& path) {
@@ -57,7 +58,7 @@ TEST(LibreOfficeHr, DisplayedTextsFollowNumberFormatsAndLocale) {
       {300, 40, ""},               // far outside it
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "R" << c.row << "C" << c.column);
+    SCOPED_TRACE(::testing::Message() << "R" << c.row << "C" << c.column);
     EXPECT_EQ(book->CellText(c.row, c.column), c.text);
     // The bulk read gives what the office shows for the cell on its own.
     EXPECT_EQ(book->CellText(c.row, c.column), book->CellTextDirect(c.row, c.column));
@@ -346,15 +347,6 @@ TEST(LibreOfficeHr, ShowWithDisplayShowsAPrivateCopyReadOnly) {
   EXPECT_EQ(ReadBytes(protected_book), before);
 }
 
-// Waits up to 10 s for `done`.
-template <typename Done>
-bool WaitUntil(Done done) {
-  for (int i = 0; i < 200 && !done(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
 // The user may close a shown workbook's window while the program runs: the next run opens the
 // workbook anew, and leaving the office to the user keeps the windows still open, the office
 // itself unharmed.
@@ -375,7 +367,7 @@ TEST(LibreOfficeHr, ShowWithDisplayAWindowTheUserClosedIsLeftBehind) {
     auto* lo = dynamic_cast<LoWorkbook*>(book.get());
     const int windows = lo->OfficeWindowCount();
     lo->CloseWindowAsTheUserDoes();
-    ASSERT_TRUE(WaitUntil([&] { return lo->OfficeWindowCount() == windows - 1; }));
+    ASSERT_TRUE(testing::WaitFor(10, [&] { return lo->OfficeWindowCount() == windows - 1; }));
   }
   const int pid = office.ProcessId();
   auto again = office.Open(LoTestEnv::Workbook("workbook.xls"));
@@ -392,7 +384,7 @@ TEST(LibreOfficeHr, ShowWithDisplayAWindowTheUserClosedIsLeftBehind) {
   auto* lo_again = dynamic_cast<LoWorkbook*>(again.get());
   const int windows = lo_again->OfficeWindowCount();
   lo_again->CloseWindowAsTheUserDoes();
-  ASSERT_TRUE(WaitUntil([&] { return lo_again->OfficeWindowCount() == windows - 1; }));
+  ASSERT_TRUE(testing::WaitFor(10, [&] { return lo_again->OfficeWindowCount() == windows - 1; }));
   kept.reset();
   again.reset();
   EXPECT_TRUE(office.Release());

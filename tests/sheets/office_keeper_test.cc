@@ -18,11 +18,13 @@
 
 #include "common/errors.h"
 #include "sheets/office_leftovers.h"
+#include "wait_for.h"
 
 namespace kalvo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::WaitFor;
 
 const fs::path kKeeper = fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-office-keeper";
 
@@ -45,15 +47,6 @@ class OfficeKeeperTest : public ::testing::Test {
   }
 
   static bool Alive(pid_t pid) { return ::kill(pid, 0) == 0; }
-
-  template <typename Done>
-  static bool WaitFor(int seconds, Done done) {
-    for (int i = 0; i < seconds * 50; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-  }
 
   fs::path folder_;
 };
