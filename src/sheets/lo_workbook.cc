@@ -3,7 +3,6 @@
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
-#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -390,13 +389,8 @@ bool LoWorkbook::DocumentReadOnly() {
 }
 
 bool LoWorkbook::WindowVisible() {
-  return connection_->Call("prozor " + path_.filename().string(), [&] {
-    Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
-    Reference<css::frame::XController> controller = model->getCurrentController();
-    if (!controller.is() || !controller->getFrame().is()) return false;
-    Reference<css::awt::XWindow2> window(controller->getFrame()->getContainerWindow(), UNO_QUERY);
-    return window.is() && window->isVisible();
-  });
+  return connection_->Call("prozor " + path_.filename().string(),
+                           [&] { return FrameVisible(DocumentFrame(document_)); });
 }
 
 std::string LoWorkbook::ViewActiveSheet() {

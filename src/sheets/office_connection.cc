@@ -120,6 +120,31 @@ Reference<css::uno::XComponentContext> LocalUnoContext(const OfficeOptions& opti
   return *context;
 }
 
+rtl::OUString OfficeContextUrl(const std::string& pipe) {
+  return OUStr("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext");
+}
+
+Reference<css::frame::XDesktop2> RemoteDesktop(const std::string& pipe) {
+  Reference<css::uno::XComponentContext> remote(
+      css::bridge::UnoUrlResolver::create(LocalUnoContext(OfficeOptions{}))
+          ->resolve(OfficeContextUrl(pipe)),
+      UNO_QUERY_THROW);
+  return css::frame::Desktop::create(remote);
+}
+
+Reference<css::frame::XFrame> DocumentFrame(const Reference<css::uno::XInterface>& document) {
+  Reference<css::frame::XModel> model(document, UNO_QUERY);
+  Reference<css::frame::XController> controller =
+      model.is() ? model->getCurrentController() : nullptr;
+  return controller.is() ? controller->getFrame() : nullptr;
+}
+
+bool FrameVisible(const Reference<css::frame::XFrame>& frame) {
+  Reference<css::awt::XWindow2> window(frame.is() ? frame->getContainerWindow() : nullptr,
+                                       UNO_QUERY);
+  return window.is() && window->isVisible();
+}
+
 namespace {
 
 std::string UniqueName() {
@@ -258,8 +283,7 @@ void LibreOffice::Connection::Launch(const fs::path& soffice,
 void LibreOffice::Connection::Connect() {
   Reference<css::uno::XComponentContext> local = LocalUnoContext(options_);
   Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
-  rtl::OUString url =
-      OUStr("uno:pipe,name=" + pipe_name_ + ";urp;StarOffice.ComponentContext");
+  const rtl::OUString url = OfficeContextUrl(pipe_name_);
   auto deadline = std::chrono::steady_clock::now() + options_.start_timeout;
   while (true) {
     try {
@@ -481,16 +505,11 @@ Reference<css::frame::XFrame> LibreOffice::Connection::TakeShownWindow(const fs:
     Reference<css::frame::XFrame> frame = Call("prozor " + path.filename().string(), [&] {
       Reference<css::frame::XModel> model(*it, UNO_QUERY);
       Reference<css::util::XModifiable> modifiable(*it, UNO_QUERY);
-      if (!model.is() || model->getURL() != url || !modifiable.is() || modifiable->isModified() ||
-          !model->getCurrentController().is()) {
+      if (!model.is() || model->getURL() != url || !modifiable.is() || modifiable->isModified()) {
         return Reference<css::frame::XFrame>();
       }
-      Reference<css::frame::XFrame> found = model->getCurrentController()->getFrame();
-      Reference<css::awt::XWindow2> shown(found.is() ? found->getContainerWindow() : nullptr,
-                                          UNO_QUERY);
-      if (!shown.is() || !shown->isVisible()) {
-        return Reference<css::frame::XFrame>();
-      }
+      Reference<css::frame::XFrame> found = DocumentFrame(model);
+      if (!FrameVisible(found)) return Reference<css::frame::XFrame>();
       // Out of sight while the new run works in it; showing its marks makes it visible again.
       found->getContainerWindow()->setVisible(false);
       return found;
@@ -543,15 +562,7 @@ bool LibreOffice::Connection::Release() {
     ForgetClosedDocuments();
     auto documents = documents_;
     for (auto& doc : documents) {
-      const bool visible = Call("prozor", [&] {
-        Reference<css::frame::XModel> model(doc, UNO_QUERY);
-        Reference<css::frame::XController> controller =
-            model.is() ? model->getCurrentController() : nullptr;
-        Reference<css::frame::XFrame> frame = controller.is() ? controller->getFrame() : nullptr;
-        Reference<css::awt::XWindow2> window(frame.is() ? frame->getContainerWindow() : nullptr,
-                                             UNO_QUERY);
-        return window.is() && window->isVisible();
-      });
+      const bool visible = Call("prozor", [&] { return FrameVisible(DocumentFrame(doc)); });
       if (visible) {
         shown = true;
       } else {

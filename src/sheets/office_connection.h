@@ -37,6 +37,18 @@ rtl::OUString OUStr(const std::string& s);
 // reached over its pipe. Throws SpreadsheetError when it cannot be started.
 uno::Reference<uno::XComponentContext> LocalUnoContext(const OfficeOptions& options);
 
+// The address of the component context of the office listening on the pipe `pipe`.
+rtl::OUString OfficeContextUrl(const std::string& pipe);
+// The desktop of the office listening on `pipe`, over a new connection of its own. Throws
+// uno::Exception when no office answers there.
+uno::Reference<::com::sun::star::frame::XDesktop2> RemoteDesktop(const std::string& pipe);
+
+// The window (frame) of a document's current view; null when it has none.
+uno::Reference<::com::sun::star::frame::XFrame> DocumentFrame(
+    const uno::Reference<uno::XInterface>& document);
+// Whether the window `frame` is shown on the screen (false for a null one).
+bool FrameVisible(const uno::Reference<::com::sun::star::frame::XFrame>& frame);
+
 // A media descriptor: (name, value) pairs as a sequence of property values.
 uno::Sequence<::com::sun::star::beans::PropertyValue> Props(
     std::initializer_list<std::pair<const char*, uno::Any>> values);

@@ -41,6 +41,13 @@ fs::path OfficePipePath(const std::string& pipe_name, const fs::path& pipe_folde
   return pipe_folder / ("OSL_PIPE_" + std::to_string(::getuid()) + "_" + pipe_name);
 }
 
+void RemoveOfficePipe(const fs::path& socket) {
+  struct stat st {};
+  if (::lstat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid()) {
+    ::unlink(socket.c_str());
+  }
+}
+
 bool OfficeFolderKept(const fs::path& folder) {
   const int fd = ::open((folder / kOfficeKeeperLock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
@@ -70,9 +77,7 @@ void RemoveDeadOfficeLeftovers(const fs::path& work_folder, const fs::path& pipe
         OfficeFolderKept(work_folder / ("office-" + name.substr(pipe_prefix.size())))) {
       continue;
     }
-    struct stat st {};
-    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
-    if (st.st_uid == ::getuid()) ::unlink(entry.path().c_str());
+    RemoveOfficePipe(entry.path());
   }
 }
 

@@ -18,6 +18,10 @@ long OfficeNameProcess(const std::string& name, const std::string& prefix);
 std::filesystem::path OfficePipePath(const std::string& pipe_name,
                                      const std::filesystem::path& pipe_folder = "/tmp");
 
+// Removes the office pipe `socket` when it is one of this user's sockets (never a file or link
+// planted under its name). Errors are ignored.
+void RemoveOfficePipe(const std::filesystem::path& socket);
+
 // Whether an office keeper holds the office folder `folder` (its lock is taken).
 bool OfficeFolderKept(const std::filesystem::path& folder);
 

@@ -5,14 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <com/sun/star/awt/XWindow2.hpp>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
-#include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XFramesSupplier.hpp>
@@ -61,16 +56,6 @@ std::string PipeName(const fs::path& folder) {
   return folder.filename().string().substr(std::string("office-").size());
 }
 
-// The desktop of the office listening on `pipe`.
-Reference<css::frame::XDesktop2> DesktopOf(const std::string& pipe) {
-  Reference<css::uno::XComponentContext> local = LocalUnoContext(OfficeOptions{});
-  Reference<css::uno::XComponentContext> remote(
-      css::bridge::UnoUrlResolver::create(local)->resolve(
-          OUStr("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext")),
-      UNO_QUERY_THROW);
-  return css::frame::Desktop::create(remote);
-}
-
 struct Document {
   std::string file;
   bool visible = false;
@@ -79,7 +64,7 @@ struct Document {
 
 // The documents of the office listening on `pipe`, with their windows.
 std::vector<Document> Documents(const std::string& pipe) {
-  Reference<css::frame::XDesktop2> desktop = DesktopOf(pipe);
+  Reference<css::frame::XDesktop2> desktop = RemoteDesktop(pipe);
   std::vector<Document> documents;
   Reference<css::container::XEnumeration> all =
       desktop->getComponents()->createEnumeration();
@@ -88,10 +73,8 @@ std::vector<Document> Documents(const std::string& pipe) {
     if (!model.is()) continue;
     Document document;
     document.file = fs::path(Utf8(model->getURL())).filename().string();
-    if (model->getCurrentController().is()) document.frame = model->getCurrentController()->getFrame();
-    Reference<css::awt::XWindow2> window(
-        document.frame.is() ? document.frame->getContainerWindow() : nullptr, UNO_QUERY);
-    document.visible = window.is() && window->isVisible();
+    document.frame = DocumentFrame(model);
+    document.visible = FrameVisible(document.frame);
     documents.push_back(document);
   }
   std::sort(documents.begin(), documents.end(),
@@ -105,7 +88,7 @@ void CloseEveryWindowAsTheUserDoes(const std::string& pipe) {
   for (int closed = 0; closed < 5; ++closed) {
     try {
       Reference<css::frame::XFrames> frames =
-          Reference<css::frame::XFramesSupplier>(DesktopOf(pipe), UNO_QUERY_THROW)->getFrames();
+          Reference<css::frame::XFramesSupplier>(RemoteDesktop(pipe), UNO_QUERY_THROW)->getFrames();
       const int count = frames->getCount();
       if (count == 0) return;
       Reference<css::frame::XFrame> frame(frames->getByIndex(0), UNO_QUERY_THROW);

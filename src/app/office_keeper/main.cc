@@ -17,7 +17,6 @@
 // pipe, when that is still there, are removed.
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -121,10 +120,6 @@ int main(int argc, char** argv) {
   OfficeEnds(-1);
   std::error_code ec;
   std::filesystem::remove_all(argv[2], ec);
-  const std::filesystem::path socket = kalvo::OfficePipePath(argv[3]);
-  struct stat st {};
-  if (::lstat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid()) {
-    ::unlink(socket.c_str());
-  }
+  kalvo::RemoveOfficePipe(kalvo::OfficePipePath(argv[3]));
   return 0;
 }
