@@ -65,7 +65,7 @@ chroot_tarball() {
   log "making a clean $suite chroot (its package list changed or there was none)"
   local started=$SECONDS
   rm -f "$cache/.$suite-new.tar.zst"
-  # shellcheck disable=SC2046
+  # shellcheck disable=SC2016  # "$1" is the hook's own argument
   mmdebstrap --variant=apt --quiet \
     --aptopt='Acquire::Retries "3"' \
     --include="$(echo "$packages" | paste -sd, -)" \
@@ -113,6 +113,7 @@ run_in_chroot() {
   local root="$1"
   mkdir -p "$cache/ccache-$suite" "$root/var/cache/ccache"
   inside_script >"$root/src/run.sh"
+  # shellcheck disable=SC2016  # expanded by the inner shell
   ROOT="$root" CCACHE_HOST="$cache/ccache-$suite" \
   unshare --mount --pid --ipc --net --fork --kill-child --propagation private bash -euc '
     ip link set lo up
@@ -147,12 +148,14 @@ check_demo() {
   return "$ok"
 }
 
+work=""
+# Everything mounted lives in the namespaces of run_in_chroot, gone when it returns.
+trap '[ -z "$work" ] || rm -rf --one-file-system "$work"' EXIT
+
 main() {
-  local started=$SECONDS work tarball status=0
+  local started=$SECONDS tarball status=0
   ensure_host_tools
   work="$(mktemp -d /var/tmp/kalvo-debian13.XXXXXX)"
-  # Everything mounted lives in the namespaces of run_in_chroot, gone when it returns.
-  trap 'rm -rf --one-file-system "$work"' EXIT
   host_reports "$work/demo-host"
   tarball="$(chroot_tarball)"
   mkdir "$work/root"
