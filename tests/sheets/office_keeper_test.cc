@@ -1,6 +1,6 @@
 // The office keeper's protocol, with a stand-in for the office (a sleeping process): a program
-// that ends without leaving the office to the user takes it along; a released office runs on and
-// its folder goes once it has ended; an office that ends while its program runs is left to the
+// that ends without leaving the office to the user takes it along; a released office runs on,
+// unreachable or not, and its folder goes once it has ended; an office that ends while its program runs is left to the
 // program; a keeper that cannot be started stops the office's start.
 #include "sheets/office_process.h"
 
@@ -78,6 +78,22 @@ TEST_F(OfficeKeeperTest, AReleasedOfficeRunsOnAndItsFolderGoesWhenItEnds) {
   EXPECT_TRUE(Alive(office));
   EXPECT_TRUE(fs::exists(folder_));
   ::kill(office, SIGTERM);  // the user closes the office
+  EXPECT_TRUE(WaitFor(10, [&] { return !fs::exists(folder_); }));
+  ::waitpid(office, nullptr, 0);
+}
+
+TEST_F(OfficeKeeperTest, AReleasedOfficeItCannotReachIsNeverKilled) {
+  // Nothing listens on the stand-in's pipe, as when a sweep has removed a live office's pipe: the
+  // office may still hold the user's work, so it is left to end by itself, however long that is
+  // (a keeper used to kill it after 20 s).
+  auto process = StartOffice();
+  const pid_t office = process->pid();
+  ASSERT_TRUE(process->Release());
+  process.reset();
+  std::this_thread::sleep_for(std::chrono::seconds(30));
+  EXPECT_TRUE(Alive(office));
+  EXPECT_TRUE(OfficeFolderKept(folder_));
+  ::kill(office, SIGTERM);
   EXPECT_TRUE(WaitFor(10, [&] { return !fs::exists(folder_); }));
   ::waitpid(office, nullptr, 0);
 }

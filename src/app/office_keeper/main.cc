@@ -12,9 +12,10 @@
 // An office that ends while the program still runs is the program's to clean up after: the keeper
 // just ends. When the life line ends without "K" (the program crashed or was killed) the office's
 // process group is killed. An office left to the user is watched over PIPE: one that listens on a
-// pipe keeps running without a window once the user has closed its last one, so the keeper ends
-// it then. Once the office of an ended program has ended, FOLDER (its private profile) and its
-// pipe, when that is still there, are removed.
+// pipe keeps running without a document once the user has closed its last one (showing its Start
+// Center, or nothing), so the keeper asks it to end then, as the user's "Exit" would; an office it
+// cannot reach is never killed, as it may hold the user's work. Once the office of an ended program
+// has ended, FOLDER (its private profile) and its pipe, when that is still there, are removed.
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -34,10 +35,11 @@ namespace {
 constexpr int kLifeLine = 3;
 constexpr int kOffice = 4;
 
-// How often an office left to the user is asked for its windows, how many answers of "none" in
-// a row end it, and how long it may take to end (or stay unreachable) before it is killed.
+// How often an office left to the user is asked for its documents, how many answers of "none" in
+// a row end it, and how long an office that agreed to end (it held no document then) may take
+// before it is killed.
 constexpr int kLookEveryMs = 1000;
-constexpr int kNoWindowLooks = 2;
+constexpr int kNoDocumentLooks = 3;
 constexpr int kEndingLooks = 20;
 
 // Waits up to `ms` for the office to end; returns whether it has.
@@ -84,22 +86,29 @@ Owner WatchOwner(pid_t office) {
   }
 }
 
-// Waits until the user has closed the office's last window, ends the office then, and kills it
-// when it does not end (or cannot be reached) in time.
-void WatchWindows(pid_t office, const std::string& pipe) {
+// Waits until the office holds no document (the user has closed the last one; the Start Center
+// may still show) and asks it then to end as its "Exit" would. An office that cannot be reached
+// may still hold the user's work: it is left to end by itself. Only one that agreed to end, and so
+// held no document, is killed when it does not end in time.
+void WatchDocuments(pid_t office, const std::string& pipe) {
   kalvo::OfficeWindows windows(pipe);
-  int no_window = 0;
+  int no_document = 0;
   int ending = 0;
-  bool asked_to_end = false;
+  bool ending_agreed = false;
   while (!OfficeEnds(kLookEveryMs)) {
-    const std::optional<int> visible = asked_to_end ? std::nullopt : windows.VisibleCount();
-    if (!visible) {
+    if (ending_agreed) {
       if (++ending >= kEndingLooks) KillOffice(office);
       continue;
     }
-    ending = 0;
-    no_window = *visible == 0 ? no_window + 1 : 0;
-    if (no_window >= kNoWindowLooks) asked_to_end = windows.Terminate();
+    const std::optional<int> documents = windows.DocumentCount();
+    if (!documents || *documents > 0) {
+      no_document = 0;
+      continue;
+    }
+    if (++no_document >= kNoDocumentLooks) {
+      ending_agreed = windows.Terminate();
+      no_document = 0;
+    }
   }
 }
 
@@ -116,7 +125,7 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   const Owner owner = WatchOwner(static_cast<pid_t>(office));
   if (owner == Owner::kStillThere) return 0;
-  if (owner == Owner::kLeftItToTheUser) WatchWindows(static_cast<pid_t>(office), argv[3]);
+  if (owner == Owner::kLeftItToTheUser) WatchDocuments(static_cast<pid_t>(office), argv[3]);
   OfficeEnds(-1);
   std::error_code ec;
   std::filesystem::remove_all(argv[2], ec);
