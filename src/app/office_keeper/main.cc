@@ -14,8 +14,10 @@
 // process group is killed. An office left to the user is watched over PIPE: one that listens on a
 // pipe keeps running without a document once the user has closed its last one (showing its Start
 // Center, or nothing), so the keeper asks it to end then, as the user's "Exit" would; an office it
-// cannot reach is never killed, as it may hold the user's work. Once the office of an ended program
-// has ended, FOLDER (its private profile) and its pipe, when that is still there, are removed.
+// cannot reach is never killed, as it may hold the user's work. One that ends unasked (a crash,
+// killed) while its profile holds its documents' recovery data is started again on FOLDER's
+// profile so that it offers the recovery. Once the office of an ended program has ended for good,
+// FOLDER (its private profile) and its pipe, when that is still there, are removed.
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/office_keeper/office_restart.h"
 #include "app/office_keeper/office_windows.h"
 #include "sheets/office_leftovers.h"
 
@@ -41,6 +44,10 @@ constexpr int kOffice = 4;
 constexpr int kLookEveryMs = 1000;
 constexpr int kNoDocumentLooks = 3;
 constexpr int kEndingLooks = 20;
+// How often an office that ended unasked is started again to offer its recovery.
+constexpr int kMostRestarts = 3;
+
+namespace fs = std::filesystem;
 
 // Waits up to `ms` for the office to end; returns whether it has.
 bool OfficeEnds(int ms) {
@@ -87,10 +94,12 @@ Owner WatchOwner(pid_t office) {
 }
 
 // Waits until the office holds no document (the user has closed the last one; the Start Center
-// may still show) and asks it then to end as its "Exit" would. An office that cannot be reached
-// may still hold the user's work: it is left to end by itself. Only one that agreed to end, and so
-// held no document, is killed when it does not end in time.
-void WatchDocuments(pid_t office, const std::string& pipe) {
+// may still show) and asks it then to end as its "Exit" would; an office started again to offer
+// its recovery is left alone until it has offered it. An office that cannot be reached may still
+// hold the user's work: it is left to end by itself. Only one that agreed to end, and so held no
+// document, is killed when it does not end in time. Returns whether the office ended when asked.
+bool WatchDocuments(pid_t office, const std::string& pipe, const fs::path& profile,
+                    bool offering_recovery) {
   kalvo::OfficeWindows windows(pipe);
   int no_document = 0;
   int ending = 0;
@@ -101,7 +110,8 @@ void WatchDocuments(pid_t office, const std::string& pipe) {
       continue;
     }
     const std::optional<int> documents = windows.DocumentCount();
-    if (!documents || *documents > 0) {
+    if (!documents || *documents > 0 ||
+        (offering_recovery && kalvo::RecoveryPending(profile))) {
       no_document = 0;
       continue;
     }
@@ -109,6 +119,24 @@ void WatchDocuments(pid_t office, const std::string& pipe) {
       ending_agreed = windows.Terminate();
       no_document = 0;
     }
+  }
+  return ending_agreed;
+}
+
+// Watches an office left to the user until it has ended. One that ends unasked while its profile
+// holds recovery data (it crashed, or was killed) is started again on that profile, so that it
+// offers the user's work back, at most kMostRestarts times.
+void WatchLeftOffice(pid_t office, const fs::path& folder, const std::string& pipe) {
+  const std::optional<kalvo::OfficeCommand> command = kalvo::ReadOfficeCommand(office);
+  const fs::path profile = folder / "profile";
+  for (int restarts = 0;; ++restarts) {
+    if (WatchDocuments(office, pipe, profile, restarts > 0)) return;
+    if (!command || restarts >= kMostRestarts || !kalvo::RecoveryPending(profile)) return;
+    const kalvo::RestartedOffice again = kalvo::RestartOffice(*command, folder / "soffice.log");
+    if (again.pidfd < 0) return;
+    ::dup2(again.pidfd, kOffice);
+    ::close(again.pidfd);
+    office = again.pid;
   }
 }
 
@@ -125,7 +153,7 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   const Owner owner = WatchOwner(static_cast<pid_t>(office));
   if (owner == Owner::kStillThere) return 0;
-  if (owner == Owner::kLeftItToTheUser) WatchDocuments(static_cast<pid_t>(office), argv[3]);
+  if (owner == Owner::kLeftItToTheUser) WatchLeftOffice(static_cast<pid_t>(office), argv[2], argv[3]);
   OfficeEnds(-1);
   std::error_code ec;
   std::filesystem::remove_all(argv[2], ec);
