@@ -77,19 +77,23 @@ Owner WatchOwner(pid_t office) {
       if (errno == EINTR) continue;
       return Owner::kStillThere;
     }
-    if (fds[1].revents != 0) return Owner::kStillThere;
-    if (fds[0].revents == 0) continue;
-    char buffer[64];
-    const ssize_t got = ::read(kLifeLine, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got > 0) {
-      if (std::memchr(buffer, 'K', static_cast<size_t>(got)) != nullptr) keep = true;
-      continue;
+    // What the program said is read before the office's end is taken: an office that ends right
+    // after it was left to the user is the keeper's to clean up after.
+    if (fds[0].revents != 0) {
+      char buffer[64];
+      const ssize_t got = ::read(kLifeLine, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got > 0) {
+        if (std::memchr(buffer, 'K', static_cast<size_t>(got)) != nullptr) keep = true;
+        continue;
+      }
+      ::close(kLifeLine);
+      if (keep) return Owner::kLeftItToTheUser;
+      if (OfficeEnds(0)) return Owner::kStillThere;
+      KillOffice(office);
+      return Owner::kEnded;
     }
-    ::close(kLifeLine);
-    if (keep) return Owner::kLeftItToTheUser;
-    KillOffice(office);
-    return Owner::kEnded;
+    if (fds[1].revents != 0) return keep ? Owner::kLeftItToTheUser : Owner::kStillThere;
   }
 }
 
