@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,9 +49,25 @@ class OfficeKeeperTest : public ::testing::Test {
   std::unique_ptr<OfficeProcess> StartOffice(const fs::path& keeper_program = kKeeper,
                                              const std::string& seconds = "300") {
     const OfficeKeeper keeper{keeper_program, folder_, "kalvo_keeper_test"};
-    return std::make_unique<OfficeProcess>("/bin/sleep", std::vector<std::string>{seconds},
-                                           std::vector<std::string>{}, folder_ / "office.log",
-                                           &keeper);
+    return std::make_unique<OfficeProcess>(
+        "/bin/sleep", std::vector<std::string>{seconds},
+        std::vector<std::string>{"WAYLAND_DISPLAY=" + Session().string()}, folder_ / "office.log",
+        &keeper);
+  }
+
+  // The desktop session the stand-in shows its windows in: a socket its tests listen on.
+  fs::path Session() const { return folder_.parent_path() / (folder_.filename().string() + ".s"); }
+
+  // Starts listening on the session's socket; the returned descriptor ends the session.
+  int StartSession() {
+    fs::remove(Session());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, Session().c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(fd, 4), 0);
+    return fd;
   }
 
   // The stand-in's profile settings, with a document in the recovery list or none.
@@ -132,6 +151,7 @@ TEST_F(OfficeKeeperTest, AReleasedOfficeItCannotReachIsNeverKilled) {
 TEST_F(OfficeKeeperTest, AReleasedOfficeThatEndsUnaskedIsStartedAgainToOfferItsRecovery) {
   const std::string seconds = "300." + std::to_string(::getpid());
   WriteProfile(/*recovery_pending=*/true);
+  const int session = StartSession();
   auto process = StartOffice(kKeeper, seconds);
   const pid_t office = process->pid();
   ASSERT_TRUE(process->Release());
@@ -150,6 +170,25 @@ TEST_F(OfficeKeeperTest, AReleasedOfficeThatEndsUnaskedIsStartedAgainToOfferItsR
   // Once it has offered the recovery (the list is empty) and ends, nothing is started again.
   WriteProfile(/*recovery_pending=*/false);
   ::kill(again, SIGTERM);
+  EXPECT_TRUE(WaitFor(10, [&] { return !fs::exists(folder_); }));
+  EXPECT_TRUE(SleepingFor(seconds).empty());
+  ::close(session);
+}
+
+TEST_F(OfficeKeeperTest, AnOfficeWhoseSessionHasEndedIsNotStartedAgain) {
+  // The user has logged out and the office lost its display: one started again would show its
+  // recovery to no one.
+  const std::string seconds = "302." + std::to_string(::getpid());
+  WriteProfile(/*recovery_pending=*/true);
+  const int session = StartSession();
+  auto process = StartOffice(kKeeper, seconds);
+  const pid_t office = process->pid();
+  ASSERT_TRUE(process->Release());
+  process.reset();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ::close(session);
+  ::kill(office, SIGKILL);
+  ::waitpid(office, nullptr, 0);
   EXPECT_TRUE(WaitFor(10, [&] { return !fs::exists(folder_); }));
   EXPECT_TRUE(SleepingFor(seconds).empty());
 }

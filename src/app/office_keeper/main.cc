@@ -16,7 +16,7 @@
 // Center, or nothing), so the keeper asks it to end then, as the user's "Exit" would; an office it
 // cannot reach is never killed, as it may hold the user's work. One that ends unasked (a crash,
 // killed) while its profile holds its documents' recovery data is started again on FOLDER's
-// profile so that it offers the recovery. Once the office of an ended program has ended for good,
+// profile, in the same desktop session when that is still there, so that it offers the recovery. Once the office of an ended program has ended for good,
 // FOLDER (its private profile) and its pipe, when that is still there, are removed.
 #include <poll.h>
 #include <signal.h>
@@ -129,13 +129,17 @@ bool WatchDocuments(pid_t office, const std::string& pipe, const fs::path& profi
 
 // Watches an office left to the user until it has ended. One that ends unasked while its profile
 // holds recovery data (it crashed, or was killed) is started again on that profile, so that it
-// offers the user's work back, at most kMostRestarts times.
+// offers the user's work back, at most kMostRestarts times, and only while the desktop session it
+// showed its windows in is still there (not after a logout).
 void WatchLeftOffice(pid_t office, const fs::path& folder, const std::string& pipe) {
   const std::optional<kalvo::OfficeCommand> command = kalvo::ReadOfficeCommand(office);
   const fs::path profile = folder / "profile";
   for (int restarts = 0;; ++restarts) {
     if (WatchDocuments(office, pipe, profile, restarts > 0)) return;
-    if (!command || restarts >= kMostRestarts || !kalvo::RecoveryPending(profile)) return;
+    if (!command || restarts >= kMostRestarts || !kalvo::RecoveryPending(profile) ||
+        !kalvo::SessionStillThere(*command)) {
+      return;
+    }
     const kalvo::RestartedOffice again = kalvo::RestartOffice(*command, folder / "soffice.log");
     if (again.pidfd < 0) return;
     ::dup2(again.pidfd, kOffice);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "sheets/office_leftovers.h"
+
 namespace kalvo {
 
 namespace fs = std::filesystem;
@@ -65,6 +67,45 @@ bool RecoveryPending(const fs::path& profile) {
   }
   return xcu.find("<prop oor:name=\"Crashed\" oor:op=\"fuse\"><value>true</value>") !=
          std::string::npos;
+}
+
+namespace {
+
+// The value of `name` in `env`, "" when it is not set.
+std::string Variable(const std::vector<std::string>& env, const std::string& name) {
+  for (const std::string& entry : env) {
+    if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
+        entry[name.size()] == '=') {
+      return entry.substr(name.size() + 1);
+    }
+  }
+  return "";
+}
+
+// The socket of a local X display (":0", ":1.0", "unix:2"); "" for any other.
+fs::path XDisplaySocket(const std::string& display) {
+  const std::size_t colon = display.rfind(':');
+  if (colon == std::string::npos) return {};
+  const std::string host = display.substr(0, colon);
+  if (!host.empty() && host != "unix") return {};
+  std::string number = display.substr(colon + 1);
+  number = number.substr(0, number.find('.'));
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return {};
+  return fs::path("/tmp/.X11-unix") / ("X" + number);
+}
+
+}  // namespace
+
+bool SessionStillThere(const OfficeCommand& command) {
+  const std::string wayland = Variable(command.env, "WAYLAND_DISPLAY");
+  if (!wayland.empty()) {
+    const fs::path socket = wayland[0] == '/' ? fs::path(wayland)
+                                              : fs::path(Variable(command.env, "XDG_RUNTIME_DIR")) /
+                                                    wayland;
+    if (socket.is_absolute() && OfficePipeListening(socket)) return true;
+  }
+  const fs::path x = XDisplaySocket(Variable(command.env, "DISPLAY"));
+  return !x.empty() && OfficePipeListening(x);
 }
 
 RestartedOffice RestartOffice(const OfficeCommand& command, const fs::path& log) {

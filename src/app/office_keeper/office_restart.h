@@ -27,6 +27,10 @@ std::optional<OfficeCommand> ReadOfficeCommand(pid_t office);
 // not offered yet: documents in its recovery list, or the mark of a crash.
 bool RecoveryPending(const std::filesystem::path& profile);
 
+// Whether the desktop session the office of `command` showed its windows in is still there (its
+// X display or Wayland socket is listened on): after a logout nothing is started again.
+bool SessionStillThere(const OfficeCommand& command);
+
 // An office started again: its process id and a pidfd of it (-1 when it could not be started).
 struct RestartedOffice {
   pid_t pid = -1;
