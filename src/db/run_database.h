@@ -1,5 +1,6 @@
-// The working database file of one kalvo-cli run: TempFolder()/"kalvo-run-<process id>.fdb", so
-// that parallel runs of one user never share (or delete) each other's database.
+// The working database file of one kalvo-cli run: "kalvo-run.fdb" in the run's own folder
+// (common/run_folder.h), so that parallel runs of one user, on one machine or several, never
+// share (or delete) each other's database.
 #ifndef KALVO_DB_RUN_DATABASE_H_
 #define KALVO_DB_RUN_DATABASE_H_
 
@@ -9,8 +10,8 @@ namespace kalvo {
 
 class RunDatabaseFile {
  public:
-  // Names this run's file and removes the files of earlier runs whose process is gone (a run
-  // that was killed). Throws IoError when the private temp folder cannot be used.
+  // Names this run's file (a killed run's file goes with its run folder, swept by its lock).
+  // Throws IoError when the run's folder cannot be made.
   RunDatabaseFile();
   // Removes this run's file; the database must be disconnected by then. Never throws.
   ~RunDatabaseFile();

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/folders.h"
+#include "common/run_folder.h"
 #include "common/log_color.h"
 #include "common/run_output.h"
 #include "settings/settings_tables.h"
@@ -21,7 +22,7 @@ bool IsPlainFileName(const std::string& name) {
 SchemaFiles::SchemaFiles(SettingsTables& settings, fs::path output_folder)
     : settings_(settings),
       output_folder_(std::move(output_folder)),
-      private_folder_(TempFolder() / "xsd") {
+      private_folder_(RunFolder() / "xsd") {
   EnsurePrivateFolder(private_folder_);
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(private_folder_, ec)) {

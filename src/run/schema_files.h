@@ -20,7 +20,7 @@ bool IsPlainFileName(const std::string& name);
 
 class SchemaFiles {
  public:
-  // Empties (or creates) the private folder TempFolder()/"xsd". `output_folder` is the report's
+  // Empties (or creates) the private folder RunFolder()/"xsd", this run's own. `output_folder` is the report's
   // folder, where an earlier run may have left a schema file the package no longer holds.
   SchemaFiles(SettingsTables& settings, std::filesystem::path output_folder);
 

@@ -217,7 +217,8 @@ LibreOffice::Connection::Connection(const OfficeOptions& options) : options_(opt
     EnsurePrivateFolder(folder_);
     fs::path ready = ProfileTemplate(base, install, soffice, options_.start_timeout);
     if (!ready.empty()) fs::copy(ready, folder_ / "profile", fs::copy_options::recursive);
-    WriteOfficeProfile(folder_ / "profile", OfficeLocale(options_.number_format), install);
+    WriteOfficeProfile(folder_ / "profile", OfficeLocale(options_.number_format), install,
+                       /*user_work=*/!options_.headless && !options_.keeper_program.empty());
   } catch (const std::exception& e) {
     std::error_code ec;
     fs::remove_all(folder_, ec);
@@ -228,7 +229,10 @@ LibreOffice::Connection::Connection(const OfficeOptions& options) : options_(opt
   if (options_.headless) args.push_back("--headless");
   args.insert(args.end(), kQuietStart.begin(), kQuietStart.end());
   if (!options_.headless && !options_.keeper_program.empty()) {
+    // Shown, and with its document recovery: its keeper starts it again on this profile should it
+    // end unasked while it holds the user's work.
     args.erase(std::find(args.begin(), args.end(), "--invisible"));
+    args.erase(std::find(args.begin(), args.end(), "--norestore"));
   }
   args.push_back("--accept=pipe,name=" + pipe_name_ + ";urp;StarOffice.ComponentContext");
   args.push_back("-env:UserInstallation=" + FileUrl(folder_ / "profile"));

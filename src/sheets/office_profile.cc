@@ -76,7 +76,7 @@ void Item(std::ostream& out, const std::string& path, const std::string& name,
 }  // namespace
 
 void WriteOfficeProfile(const fs::path& profile_folder, const std::string& locale,
-                        const fs::path& install_folder) {
+                        const fs::path& install_folder, bool user_work) {
   EnsurePrivateFolder(profile_folder / "user");
   std::ostringstream xcu;
   xcu << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -98,8 +98,12 @@ void WriteOfficeProfile(const fs::path& profile_folder, const std::string& local
   Item(xcu, "/org.openoffice.Office.Common/Misc", "UseLocking", "false");
   Item(xcu, "/org.openoffice.Office.Common/Misc", "UseDocumentSystemFileLocking", "false");
   Item(xcu, "/org.openoffice.Office.Common/Misc", "UseDocumentOOoLockFile", "false");
-  Item(xcu, "/org.openoffice.Office.Recovery/AutoSave", "Enabled", "false");
-  Item(xcu, "/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", "false");
+  // An office the user may work in keeps its documents' recovery data every minute, so that an
+  // office that ends unasked offers the work back when it is started again on this profile.
+  const std::string recovery = user_work ? "true" : "false";
+  Item(xcu, "/org.openoffice.Office.Recovery/AutoSave", "Enabled", recovery);
+  Item(xcu, "/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", recovery);
+  if (user_work) Item(xcu, "/org.openoffice.Office.Recovery/AutoSave", "TimeIntervall", "1");
   // Never run macros of a workbook.
   Item(xcu, "/org.openoffice.Office.Common/Security/Scripting", "MacroSecurityLevel", "3");
   Item(xcu, "/org.openoffice.Office.Common/Security/Scripting", "DisableMacrosExecution", "true");

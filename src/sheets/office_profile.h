@@ -20,10 +20,12 @@ std::string OfficeVersion(const std::filesystem::path& install_folder);
 std::string OfficeBuildId(const std::filesystem::path& install_folder);
 
 // Writes the settings of a profile in `profile_folder` (created if missing; the settings file of
-// an existing profile is replaced) that make the office show numbers in `locale`, skip its first-start work, write no lock
-// files beside the documents, and keep no recovery data. Throws IoError when it cannot be written.
+// an existing profile is replaced) that make the office show numbers in `locale`, skip its
+// first-start work and write no lock files beside the documents. Only with `user_work` (an office
+// that may be left to the user) does it keep its documents' recovery data, saved every minute.
+// Throws IoError when it cannot be written.
 void WriteOfficeProfile(const std::filesystem::path& profile_folder, const std::string& locale,
-                        const std::filesystem::path& install_folder);
+                        const std::filesystem::path& install_folder, bool user_work = false);
 
 // The file:// URL of an absolute path, with every byte outside the unreserved set and '/'
 // percent-encoded (UTF-8).

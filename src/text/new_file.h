@@ -11,7 +11,9 @@
 namespace kalvo {
 
 // Creates a new empty file in `folder` under a fresh hidden name (".kalvo-<host>-<pid>-<random>"
-// + `suffix`), never through an existing entry or link; returns its path. Throws IoError.
+// + `suffix`, where <random> is 16 hexadecimal digits and `suffix` a dot and at most 8 letters
+// or digits), never through an existing entry or link; returns its path. The file stays locked
+// (flock) while this program may still use it. Throws IoError.
 std::filesystem::path CreateNewFile(const std::filesystem::path& folder,
                                     std::string_view suffix = ".tmp");
 
@@ -26,8 +28,10 @@ void ReplaceFileContent(const std::filesystem::path& path, std::string_view byte
 // Renames `from` over `to` (a link at `to` is replaced). Throws IoError.
 void MoveFileOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Removes the files CreateNewFile left in `folder` for processes of this host that are gone (a
-// run that was killed). Files of running processes and of other hosts stay.
+// Removes the files CreateNewFile and ReplaceFileContent left in `folder` when a run was killed:
+// only this user's regular files whose name is exactly such a name of this host (the host's tag
+// matched whole) and whose lock can be taken. Files being written (on any machine, in any process
+// namespace), of other hosts and every other name stay.
 void RemoveDeadNewFiles(const std::filesystem::path& folder);
 
 }  // namespace kalvo

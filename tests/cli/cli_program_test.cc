@@ -291,10 +291,10 @@ TEST_P(CliSignalTest, StopSignalEndsTheRunWithoutAReportAndWithoutAnOffice) {
   EXPECT_FALSE(testing::OfficeRunningWith(std::getenv("KALVO_TEMP")));
 }
 
-// Whether a kalvo-cli run's own database file is left in the private temp folder.
+// Whether a kalvo-cli run's own folder (with its database) is left in the private temp folder.
 bool RunDatabaseLeft() {
   for (const auto& entry : fs::directory_iterator(std::getenv("KALVO_TEMP"))) {
-    if (entry.path().filename().string().rfind("kalvo-run-", 0) == 0) return true;
+    if (entry.path().filename().string().rfind("run-", 0) == 0) return true;
   }
   return false;
 }

@@ -56,17 +56,12 @@ std::string Mask(std::string text, const fs::path& root) {
     }
   };
   replace(WorkingDatabasePath().string(), "<DB>");
-  // A kalvo-cli run's own database: TempFolder()/kalvo-run-<process id>.fdb.
-  const std::string run_database = (TempFolder() / "kalvo-run-").string();
-  for (std::size_t p = text.find(run_database); p != std::string::npos;
-       p = text.find(run_database, p)) {
-    std::size_t end = text.find_first_not_of("0123456789", p + run_database.size());
-    if (end != std::string::npos && text.compare(end, 4, ".fdb") == 0) {
-      text.replace(p, end + 4 - p, "<DB>");
-    } else {
-      ++p;
-    }
-  }
+  // A kalvo-cli run's own database: TempFolder()/run-<random>/kalvo-run.fdb.
+  text = std::regex_replace(
+      text, std::regex(std::regex_replace((TempFolder() / "run-").string(),
+                                          std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                       "[A-Za-z0-9]+/kalvo-run\\.fdb"),
+      "<DB>");
   replace(root.string(), "<ROOT>");
   return std::regex_replace(text, std::regex(R"(logs/[0-9]{8}-[0-9]{6})"), "logs/<STAMP>");
 }

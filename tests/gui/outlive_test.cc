@@ -1,22 +1,33 @@
 // Closing the window leaves the workbooks its run has shown open in the office for the user, and
-// the office's private folder goes once the user has closed them; a window program that is killed
-// takes its office along. The program is a real process (the window program with scripted file
+// the office's private folder goes once the user has closed them (also when the office shows its
+// Start Center then); a later program with a temp folder of its own never ends that office nor
+// loses the user's unsaved work; a window program that is killed takes its office along. The program is a real process (the window program with scripted file
 // dialogs) on the real core, with an office with windows under a window manager.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XFramesSupplier.hpp>
 #include <com/sun/star/frame/XFrames.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/uno/Exception.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -60,6 +71,7 @@ struct Document {
   std::string file;
   bool visible = false;
   Reference<css::frame::XFrame> frame;
+  Reference<css::frame::XModel> model;
 };
 
 // The documents of the office listening on `pipe`, with their windows.
@@ -74,6 +86,7 @@ std::vector<Document> Documents(const std::string& pipe) {
     Document document;
     document.file = fs::path(Utf8(model->getURL())).filename().string();
     document.frame = DocumentFrame(model);
+    document.model = model;
     document.visible = FrameVisible(document.frame);
     documents.push_back(document);
   }
@@ -101,6 +114,56 @@ void CloseEveryWindowAsTheUserDoes(const std::string& pipe) {
       return;  // the office has ended
     }
   }
+}
+
+// Carries out `command` (".uno:CloseDoc", ".uno:CloseWin") in `frame` as its menu entry does.
+void Dispatch(const Reference<css::frame::XFrame>& frame, const char* command) {
+  css::frame::DispatchHelper::create(LocalUnoContext(OfficeOptions{}))
+      ->executeDispatch(Reference<css::frame::XDispatchProvider>(frame, UNO_QUERY_THROW),
+                        rtl::OUString::createFromAscii(command), "", 0, {});
+}
+
+// The cell the tests type into: on the first sheet, far from the demo's data.
+Reference<css::table::XCell> TypingCell(const Reference<css::frame::XModel>& model) {
+  Reference<css::sheet::XSpreadsheetDocument> document(model, UNO_QUERY_THROW);
+  Reference<css::container::XIndexAccess> sheets(document->getSheets(), UNO_QUERY_THROW);
+  Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(0), UNO_QUERY_THROW);
+  return sheet->getCellByPosition(40, 400);
+}
+
+std::string CellText(const Reference<css::table::XCell>& cell) {
+  return Utf8(Reference<css::text::XText>(cell, UNO_QUERY_THROW)->getString());
+}
+
+bool Modified(const Reference<css::frame::XModel>& model) {
+  return Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->isModified();
+}
+
+// Closes each document as "File - Close" does, leaving its edits unsaved: after the last one
+// the office shows its Start Center.
+void CloseEveryDocumentAsTheUserDoes(const std::string& pipe) {
+  for (const Document& document : Documents(pipe)) {
+    Reference<css::util::XModifiable>(document.model, UNO_QUERY_THROW)->setModified(false);
+    Dispatch(document.frame, ".uno:CloseDoc");
+  }
+}
+
+// Runs kalvo-cli on copies of the demo workbooks with the temp folder `temp`, as a program from
+// cron or another terminal would; returns its exit status.
+int RunCliWithTempFolder(const fs::path& root, const fs::path& temp) {
+  fs::create_directories(root / "cli");
+  for (const char* name : {"PELORIN-FIN.xls", "PELORIN-DOD.xls"}) {
+    fs::copy_file(kDemo / name, root / "cli" / name, fs::copy_options::overwrite_existing);
+  }
+  const std::string command =
+      "KALVO_TEMP='" + temp.string() + "' KALVO_CONFIG='" + (root / "kalvo.ini").string() +
+      "' '" + (kBin / "kalvo-cli").string() + "' run --type T --period 4 --year 2025 " +
+      "--institution 12345 --fin '" + (root / "cli" / "PELORIN-FIN.xls").string() + "' --dod '" +
+      (root / "cli" / "PELORIN-DOD.xls").string() + "' --out '" +
+      (root / "cli" / "T-PELORIN.xml").string() + "' --settings '" +
+      (kBin / "kalvo.xmb").string() + "' >'" + (root / "cli" / "run.out").string() + "' 2>&1";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
 bool Gone(const fs::path& folder) {
@@ -142,6 +205,64 @@ TEST_F(OfficeOfTheWindow, ClosingTheWindowLeavesTheShownWorkbooksOpenForTheUser)
   // The user closes the office's windows: the office ends, and its folder and pipe go with it.
   documents.clear();
   CloseEveryWindowAsTheUserDoes(pipe);
+  EXPECT_TRUE(testing::WaitFor(60, [&] { return Gone(folder); }));
+}
+
+TEST_F(OfficeOfTheWindow, AnotherProgramsSweepKeepsTheOfficeAndTheUsersUnsavedEdit) {
+  const fs::path root = ProcessRoot("edit");
+  WindowProcess program(root, kBin / "kalvo.xmb", {"KALVO_TEST_RUN=1", "KALVO_TEST_CLOSE=1"});
+  ASSERT_EQ(program.Wait(300), 0) << ReadFileBytes(program.err);
+  const fs::path folder = OfficeFolderOf(program.pid);
+  ASSERT_FALSE(folder.empty()) << "the office did not outlive the window";
+  const std::string pipe = PipeName(folder);
+  const auto saved = fs::last_write_time(kDemo / "PELORIN-FIN.xls");
+
+  // The user types into the FIN workbook and does not save.
+  std::vector<Document> documents = Documents(pipe);
+  ASSERT_EQ(documents.size(), 2u);
+  TypingCell(documents[1].model)->setFormula(OUStr("još nespremljeno"));
+  EXPECT_TRUE(Modified(documents[1].model));
+
+  // A program with a temp folder of its own starts its office, sweeping leftovers as it does.
+  const fs::path other_temp = root / "other-temp";
+  fs::create_directories(other_temp);
+  fs::permissions(other_temp, fs::perms::owner_all);
+  const int status = RunCliWithTempFolder(root, other_temp);
+  EXPECT_TRUE(status == 0 || status == 1) << ReadFileBytes(root / "cli" / "run.out");
+  EXPECT_TRUE(fs::exists(fs::symlink_status(OfficePipePath(pipe))));
+  // Longer than a keeper ever waited for an office it could not reach before it killed it.
+  std::this_thread::sleep_for(std::chrono::seconds(25));
+
+  documents = Documents(pipe);
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_EQ(CellText(TypingCell(documents[1].model)), "još nespremljeno");
+  EXPECT_TRUE(Modified(documents[1].model));
+  EXPECT_EQ(fs::last_write_time(kDemo / "PELORIN-FIN.xls"), saved);
+  EXPECT_TRUE(fs::exists(folder));
+
+  documents.clear();
+  CloseEveryDocumentAsTheUserDoes(pipe);
+  EXPECT_TRUE(testing::WaitFor(60, [&] { return Gone(folder); }));
+}
+
+TEST_F(OfficeOfTheWindow, TheOfficeEndsOnceItsLastDocumentIsClosedThoughItShowsTheStartCenter) {
+  const fs::path root = ProcessRoot("start-center");
+  WindowProcess program(root, kBin / "kalvo.xmb", {"KALVO_TEST_RUN=1", "KALVO_TEST_CLOSE=1"});
+  ASSERT_EQ(program.Wait(300), 0) << ReadFileBytes(program.err);
+  const fs::path folder = OfficeFolderOf(program.pid);
+  ASSERT_FALSE(folder.empty()) << "the office did not outlive the window";
+  const std::string pipe = PipeName(folder);
+
+  // "File - Close" on the first workbook leaves the other open: the office stays.
+  std::vector<Document> documents = Documents(pipe);
+  ASSERT_EQ(documents.size(), 2u);
+  Dispatch(documents[0].frame, ".uno:CloseDoc");
+  documents.clear();
+  ASSERT_TRUE(testing::WaitFor(10, [&] { return Documents(pipe).size() == 1; }));
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  EXPECT_EQ(Documents(pipe).size(), 1u);
+  // Closing the last one shows the Start Center, a window without a document.
+  CloseEveryDocumentAsTheUserDoes(pipe);
   EXPECT_TRUE(testing::WaitFor(60, [&] { return Gone(folder); }));
 }
 

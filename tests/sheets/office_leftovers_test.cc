@@ -1,5 +1,6 @@
 // Leftovers of offices whose program was killed: swept, while those of live programs stay, and so
-// do those of an office left to the user that its keeper still watches.
+// do those of an office left to the user that its keeper still watches, and every pipe something
+// listens on, whatever process its name tells.
 #include "sheets/office_leftovers.h"
 #include "sheets/office_process.h"
 
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -27,7 +29,7 @@ pid_t GonePid() {
   return pid;
 }
 
-// A socket file like the office's named pipe.
+// A socket file like the office's named pipe, made a minute ago; nobody listens on it.
 void MakeSocket(const fs::path& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(fd, 0);
@@ -36,6 +38,20 @@ void MakeSocket(const fs::path& path) {
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
   close(fd);
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+}
+
+// A socket file made a minute ago that an office (this test) listens on; closing the returned
+// descriptor stops listening.
+int ListenOn(const fs::path& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+  EXPECT_EQ(listen(fd, 4), 0);
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  return fd;
 }
 
 // The office pipe of the program with process id `pid`.
@@ -92,6 +108,46 @@ TEST(OfficeLeftovers, OnlyThoseOfGoneProcessesAreRemoved) {
   EXPECT_TRUE(fs::exists(work / ("office-template-new-kalvo_" + live + "_2_cd")));
   EXPECT_TRUE(fs::exists(fs::symlink_status(Pipe(pipes, live))));
   EXPECT_TRUE(fs::exists(work / "office-template-7.4-abc"));
+}
+
+TEST(OfficeLeftovers, APipeSomethingListensOnStaysWhateverProcessItsNameTells) {
+  // The office of a program that has ended (or lives in another process namespace), whose
+  // folder is in another program's temp folder: only its pipe tells that it runs.
+  const fs::path root = fs::path(std::getenv("KALVO_TEMP")) / "leftovers-listening";
+  fs::remove_all(root);
+  const fs::path own_work = root / "own-work";
+  const fs::path other_work = root / "other-work";
+  const fs::path pipes = root / "p";
+  for (const fs::path& folder : {own_work, other_work, pipes}) fs::create_directories(folder);
+  const std::string gone = std::to_string(GonePid());
+  const fs::path office_folder = other_work / ("office-kalvo_" + gone + "_1_ab");
+  fs::create_directories(office_folder / "profile" / "user");
+  const int office = ListenOn(Pipe(pipes, gone));
+  EXPECT_TRUE(OfficePipeListening(Pipe(pipes, gone)));
+
+  RemoveDeadOfficeLeftovers(own_work, pipes);  // another program's sweep
+  EXPECT_TRUE(fs::exists(fs::symlink_status(Pipe(pipes, gone))));
+  RemoveDeadOfficeLeftovers(other_work, pipes);  // its own folder's sweep, with no keeper there
+  EXPECT_TRUE(fs::exists(office_folder));
+  EXPECT_TRUE(fs::exists(fs::symlink_status(Pipe(pipes, gone))));
+
+  close(office);  // the office has ended
+  EXPECT_FALSE(OfficePipeListening(Pipe(pipes, gone)));
+  RemoveDeadOfficeLeftovers(other_work, pipes);
+  EXPECT_FALSE(fs::exists(office_folder));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Pipe(pipes, gone))));
+}
+
+TEST(OfficeLeftovers, APipeJustMadeStaysAsItsOfficeMayNotListenYet) {
+  const fs::path root = fs::path(std::getenv("KALVO_TEMP")) / "leftovers-new";
+  fs::remove_all(root);
+  fs::create_directories(root / "work");
+  fs::create_directories(root / "p");
+  const std::string gone = std::to_string(GonePid());
+  MakeSocket(Pipe(root / "p", gone));
+  fs::last_write_time(Pipe(root / "p", gone), fs::file_time_type::clock::now());
+  RemoveDeadOfficeLeftovers(root / "work", root / "p");
+  EXPECT_TRUE(fs::exists(fs::symlink_status(Pipe(root / "p", gone))));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Files written into shared folders: planted links are replaced, never followed; a write cut short
-// leaves the old file and nothing new; the new files of killed processes are swept.
+// leaves the old file and nothing new; the new files of killed runs are swept, decided by their
+// locks and exact names, never by a process id.
 #include "text/new_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,24 +82,65 @@ TEST(NewFile, WriteCutShortKeepsTheOldFileAndLeavesNothingNew) {
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"schema.xsd"}));
 }
 
-TEST(NewFile, NewFilesAreExclusiveAndOnlyThoseOfGoneProcessesAreSwept) {
+TEST(NewFile, NewFilesAreExclusiveAndOnlyUnlockedOnesWithExactlyOurNamesAreSwept) {
   const fs::path dir = Folder("sweep");
   const fs::path mine = CreateNewFile(dir, ".xml");
   EXPECT_EQ(mine.extension(), ".xml");
   EXPECT_NE(CreateNewFile(dir), mine);
   const std::string own = mine.filename().string();
-  // The same name with the process id of a process that is gone, and of one on another host.
   const std::string pid = std::to_string(getpid());
-  std::string dead = own;
-  dead.replace(dead.find("-" + pid + "-"), pid.size() + 2, "-" + std::to_string(GonePid()) + "-");
+  const std::string host = own.substr(7, own.find("-" + pid + "-") - 7);  // ".kalvo-<host>-"
+  const std::string random = "0123456789abcdef";
+  // A killed run's file: swept.
+  const std::string dead = ".kalvo-" + host + "-" + std::to_string(GonePid()) + "-" + random + ".xls";
   WriteFileBytes(dir / dead, "x");
-  WriteFileBytes(dir / ".kalvo-otherhost-1-0000.tmp", "x");
-  WriteFileBytes(dir / "report.xml", "x");
+  // A file a run in another process namespace still writes (its process id means nothing here):
+  // its writer holds the lock.
+  const std::string held = ".kalvo-" + host + "-" + std::to_string(GonePid()) + "-" + random + ".tmp";
+  WriteFileBytes(dir / held, "x");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    const int fd = open((dir / held).c_str(), O_RDONLY);
+    flock(fd, LOCK_EX);
+    (void)!write(ready[1], "1", 1);
+    pause();
+    _exit(0);
+  }
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  // Look-alikes: another host whose name begins with ours, a user's own notes, names whose
+  // random part or suffix is not ours, another host, and entries that are not regular files.
+  const std::vector<std::string> look_alikes = {
+      ".kalvo-" + host + "-4000-" + std::to_string(GonePid()) + "-" + random + ".tmp",
+      ".kalvo-" + host + "-4002-x-moje-biljeske.txt",
+      ".kalvo-" + host + "-1-0123456789abcde.tmp",
+      ".kalvo-" + host + "-1-0123456789ABCDEF.tmp",
+      ".kalvo-" + host + "-1-" + random + ".tmp.bak",
+      ".kalvo-" + host + "-1-" + random + "-kopija",
+      ".kalvo-otherhost-1-" + random + ".tmp",
+      "report.xml"};
+  for (const std::string& name : look_alikes) WriteFileBytes(dir / name, "x");
+  const std::string folder_name = ".kalvo-" + host + "-1-" + random;
+  fs::create_directory(dir / folder_name);
+  const std::string link_name = ".kalvo-" + host + "-2-" + random + ".xml";
+  fs::create_symlink(dir / "report.xml", dir / link_name);
+
   RemoveDeadNewFiles(dir);
   EXPECT_FALSE(fs::exists(dir / dead));
   EXPECT_TRUE(fs::exists(mine));
-  EXPECT_TRUE(fs::exists(dir / ".kalvo-otherhost-1-0000.tmp"));
-  EXPECT_TRUE(fs::exists(dir / "report.xml"));
+  EXPECT_TRUE(fs::exists(dir / held));
+  for (const std::string& name : look_alikes) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_TRUE(fs::is_directory(dir / folder_name));
+  EXPECT_TRUE(fs::is_symlink(dir / link_name));
+
+  // Once its writer has ended, its file goes too.
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  RemoveDeadNewFiles(dir);
+  EXPECT_FALSE(fs::exists(dir / held));
+  EXPECT_TRUE(fs::exists(mine));
 }
 
 }  // namespace

@@ -12,10 +12,12 @@ class OfficeWindows {
  public:
   explicit OfficeWindows(std::string pipe) : pipe_(std::move(pipe)) {}
 
-  // How many windows the office shows; nullopt when it cannot be reached (it is ending, or it
-  // no longer listens).
-  std::optional<int> VisibleCount();
-  // Asks the office to end (as its "Exit" does); false when it cannot be reached or refuses.
+  // How many documents the office has open: its windows (frames) whose view shows a document,
+  // visible or not. The Start Center, shown once the last document is closed, is none. nullopt
+  // when the office cannot be reached (it is ending, or it no longer listens).
+  std::optional<int> DocumentCount();
+  // Asks the office to end as its "Exit" does: a modified document it still holds stops it. False
+  // when it cannot be reached or does not end.
   bool Terminate();
 
  private:
