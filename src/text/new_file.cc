@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "common/errors.h"
+#include "common/system_error_text.h"
 
 namespace kalvo {
 
@@ -71,13 +72,13 @@ fs::path CreateNewFile(const fs::path& folder, std::string_view suffix) {
   const int fd = OpenNew(folder, suffix, &path);
   if (fd < 0) {
     throw IoError("Ne mogu stvoriti datoteku u mapi " + folder.string() + ": " +
-                  std::strerror(errno));
+                  SystemErrorText(errno));
   }
   if (::close(fd) != 0) {
     const int error = errno;
     ::unlink(path.c_str());
     throw IoError("Ne mogu stvoriti datoteku u mapi " + folder.string() + ": " +
-                  std::strerror(error));
+                  SystemErrorText(error));
   }
   return path;
 }
@@ -88,7 +89,8 @@ void CreateNewFileAt(const fs::path& path) {
   if (fd >= 0 && ::close(fd) == 0) return;
   const int error = errno;
   if (fd >= 0) ::unlink(path.c_str());
-  throw IoError("Ne mogu stvoriti datoteku " + path.string() + ": " + std::strerror(error));
+  throw IoError("Ne mogu stvoriti datoteku " + path.string() + ": " +
+                SystemErrorText(error));
 }
 
 void ReplaceFileContent(const fs::path& path, std::string_view bytes) {
@@ -97,7 +99,7 @@ void ReplaceFileContent(const fs::path& path, std::string_view bytes) {
   fs::path temp;
   const int fd = OpenNew(folder, ".tmp", &temp);
   if (fd < 0) {
-    throw IoError("Ne mogu pisati datoteku " + path.string() + ": " + std::strerror(errno));
+    throw IoError("Ne mogu pisati datoteku " + path.string() + ": " + SystemErrorText(errno));
   }
   const bool written = WriteAll(fd, bytes);
   int error = errno;
@@ -107,14 +109,15 @@ void ReplaceFileContent(const fs::path& path, std::string_view bytes) {
   if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
     if (written && closed) error = errno;
     ::unlink(temp.c_str());
-    throw IoError("Greška kod pisanja datoteke " + path.string() + ": " + std::strerror(error));
+    throw IoError("Greška kod pisanja datoteke " + path.string() + ": " +
+                  SystemErrorText(error));
   }
 }
 
 void MoveFileOver(const fs::path& from, const fs::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     throw IoError("Ne mogu premjestiti datoteku " + from.string() + " u " + to.string() + ": " +
-                  std::strerror(errno));
+                  SystemErrorText(errno));
   }
 }
 
