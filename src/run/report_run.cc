@@ -116,6 +116,11 @@ RunOutcome Runner::Fail(const std::string& type, const std::string& message) noe
       });
     }
   }
+  // A run log saved before the failure ends in the verdict of a run that went through: it gets
+  // the failure lines too (the file is replaced as a whole, or stays as it was).
+  if (log_saved_) {
+    Quietly([&] { state_.log.SaveAsText(log_file_); });
+  }
   // A view that fails now (an interrupt arriving, a workbook that cannot be shown) must not cut
   // the clean-up short or escape the run.
   Quietly([&] { out_.ShowStatus(""); });
