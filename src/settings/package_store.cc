@@ -82,7 +82,9 @@ PackageVersions CheckInto(const fs::path& package, std::string_view key,
   }
   MetaTable meta = tables.Meta();
   meta.First();
-  if (meta.Eof()) throw PacketError("Tablica meta.mem u paketu je prazna (" + package.string() + ")");
+  if (meta.Eof()) {
+    throw PacketError("Tablica meta.mem u paketu je prazna (" + package.string() + ")");
+  }
   return {meta.xls_ver(), meta.t_xsd(), meta.g_xsd(), meta.check_ver()};
 }
 

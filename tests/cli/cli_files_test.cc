@@ -159,6 +159,31 @@ TEST(CliFilesTest, JsonPathThatCannotTakeTheResultIsAUsageError) {
   EXPECT_TRUE(fs::is_empty(root / "mapa"));
 }
 
+// A result that can no longer be written at the end (here its name became the run's own log
+// folder, "logs", which the start test could not foresee) keeps the run's exit status; standard
+// error says that only the JSON is missing, and the report and its run log stand.
+TEST(CliFilesTest, JsonThatCannotBeWrittenAtTheEndKeepsTheRunsExitStatus) {
+  const fs::path root = Fresh("json-late");
+  testing::CopyFaultyDemo(root);
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
+  Result r = RunCli("run --type T --period 4 --year 2025 --institution 12345 --fin '" +
+                        (root / "PELORIN-FIN-greske.xls").string() + "' --dod '" +
+                        (root / "PELORIN-DOD-greske.xls").string() + "' --out '" +
+                        (root / "out" / "T-PELORIN.xml").string() + "' --settings '" +
+                        testing::DemoPackage().string() + "' --json '" +
+                        (root / "out" / "logs").string() + "'",
+                    root / "run.err", root / "kalvo.ini");
+  const std::string message = ReadFileBytes(root / "run.err");
+  EXPECT_EQ(r.status, 1) << message;  // the faulty workbooks' status, not 2
+  EXPECT_NE(r.out.find("Izvještaj nije ispravan!"), std::string::npos);
+  EXPECT_NE(message.find("kalvo-cli: rezultat (JSON) nije spremljen ("), std::string::npos)
+      << message;
+  EXPECT_NE(message.find("nedostaje samo rezultat JSON"), std::string::npos) << message;
+  EXPECT_FALSE(HasEnglishError(message)) << message;
+  EXPECT_TRUE(fs::is_regular_file(root / "out" / "T-PELORIN.xml"));
+  EXPECT_TRUE(fs::is_directory(root / "out" / "logs"));
+}
+
 // The demo settings package plus one check whose SQL the engine does not accept, as
 // `root`/kalvo.xmb.
 fs::path BuildBrokenCheckPackage(const fs::path& root) {

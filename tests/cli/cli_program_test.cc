@@ -397,6 +397,12 @@ TEST(CliProgramTest, DemoRunsTheThreeDemoReports) {
   EXPECT_TRUE(fs::exists(root / "out" / "T-cisti" / "T-PELORIN.xml"));
   EXPECT_TRUE(fs::exists(root / "out" / "G-cisti" / "G-PELORIN.xml"));
   EXPECT_TRUE(fs::exists(root / "out" / "T-greske" / "oznaceno" / "PELORIN-FIN-greske.xls"));
+
+  // The folder of an earlier demo of the same user is taken again.
+  Result again =
+      RunCli("demo '" + (root / "out").string() + "'", root / "again.err", {}, root / "home");
+  EXPECT_EQ(again.status, 0) << ReadFileBytes(root / "again.err");
+  EXPECT_NE(again.out.find("=== T-greske: izlazni status 1 (očekivano 1)\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest,
