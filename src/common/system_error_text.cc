@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "common/errors.h"
 
@@ -49,8 +50,14 @@ std::string CroatianErrorMessage(const std::exception& e) {
     return "greška datotečnog sustava (" + where + "): " +
            SystemErrorText(fs_error->code().value());
   }
+  if (const auto* system_error = dynamic_cast<const std::system_error*>(&e)) {
+    if (system_error->code().category() == std::generic_category() ||
+        system_error->code().category() == std::system_category()) {
+      return "sistemska greška: " + SystemErrorText(system_error->code().value());
+    }
+  }
   if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return "nedovoljno memorije";
-  return "neočekivana greška";
+  return e.what();
 }
 
 }  // namespace kalvo

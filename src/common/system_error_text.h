@@ -13,8 +13,9 @@ namespace kalvo {
 std::string SystemErrorText(int error_number);
 
 // The message of `e` for people: our own errors' messages as they stand (they are Croatian), a
-// file-system error as "greška datotečnog sustava (<path>): <SystemErrorText>", a failed
-// allocation as "nedovoljno memorije", anything else as "neočekivana greška".
+// file-system error as "greška datotečnog sustava (<path>): <SystemErrorText>", another system
+// error as "sistemska greška: <SystemErrorText>", a failed allocation as "nedovoljno memorije",
+// anything else as its own message.
 std::string CroatianErrorMessage(const std::exception& e);
 
 }  // namespace kalvo

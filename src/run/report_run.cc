@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "common/errors.h"
+#include "common/system_error_text.h"
 #include "run/run_view.h"
 #include "run/runner.h"
 #include "settings/package_loader.h"
@@ -147,7 +148,7 @@ RunOutcome ReportRun::RunReport(const RunRequest& request) noexcept {
   try {
     return runner.Run();
   } catch (const std::exception& e) {
-    return runner.Fail(ErrorTypeName(e), e.what());
+    return runner.Fail(ErrorTypeName(e), CroatianErrorMessage(e));
   } catch (...) {
     return runner.Fail("Exception", "nepoznata greška");
   }
