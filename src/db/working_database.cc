@@ -419,6 +419,38 @@ bool WorkingDatabase::RunLineCheck(const std::string& sql, std::vector<std::stri
   }
 }
 
+bool WorkingDatabase::PrepareCheck(const std::string& sql, std::string* message) {
+  message->clear();
+  try {
+    fb::Status status;
+    fb::Guard([&] {
+      impl_->InTransaction(
+          status.get(),
+          [&](IAttachment* att, ITransaction* transaction) {
+            IStatement* statement =
+                att->prepare(status.get(), transaction, static_cast<unsigned>(sql.size()),
+                             sql.c_str(), kDialect, IStatement::PREPARE_PREFETCH_METADATA);
+            unsigned columns = 0;
+            try {
+              IMessageMetadata* output = statement->getOutputMetadata(status.get());
+              columns = output->getCount(status.get());
+              output->release();
+              statement->free(status.get());  // releases it
+            } catch (...) {
+              fb::Release(statement);
+              throw;
+            }
+            if (columns == 0) throw DatabaseError("Naredba ne vraća redove.");
+          },
+          /*read_only=*/true);
+    });
+    return true;
+  } catch (const std::exception& e) {
+    *message = ErrorMessage("Query failed:", e);
+    return false;
+  }
+}
+
 WorkingDatabase::ReadSession::ReadSession(WorkingDatabase& database) : database_(database) {
   database_.impl_->read_session = true;
 }

@@ -141,6 +141,12 @@ class WorkingDatabase {
   [[nodiscard]] QueryResult Query(const std::string& sql,
                                   const std::vector<std::string>& params = {});
 
+  // Prepares a check query without running it, as a package is vetted before it is taken in:
+  // true when the engine accepts `sql` as a query that returns rows. Otherwise false and
+  // `message` = "Query failed:DatabaseError : " + the engine's text (or "Naredba ne vraća
+  // redove." for a statement without result columns). Never throws.
+  [[nodiscard]] bool PrepareCheck(const std::string& sql, std::string* message);
+
   // The rows of VARS or ALL_VARS whose position is named in a check's var_list:
   //   select * from <table> where position(trim(','||trim(var_id)||',')  in <L>)>0
   // where <L> is "," + the var_list without blanks and control characters at its ends + ",",

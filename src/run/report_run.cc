@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "common/errors.h"
+#include "common/system_error_text.h"
 #include "run/run_view.h"
 #include "run/runner.h"
 #include "settings/package_loader.h"
@@ -116,6 +117,11 @@ RunOutcome Runner::Fail(const std::string& type, const std::string& message) noe
       });
     }
   }
+  // A run log saved before the failure ends in the verdict of a run that went through: it gets
+  // the failure lines too (the file is replaced as a whole, or stays as it was).
+  if (log_saved_) {
+    Quietly([&] { state_.log.SaveAsText(log_file_); });
+  }
   // A view that fails now (an interrupt arriving, a workbook that cannot be shown) must not cut
   // the clean-up short or escape the run.
   Quietly([&] { out_.ShowStatus(""); });
@@ -142,7 +148,7 @@ RunOutcome ReportRun::RunReport(const RunRequest& request) noexcept {
   try {
     return runner.Run();
   } catch (const std::exception& e) {
-    return runner.Fail(ErrorTypeName(e), e.what());
+    return runner.Fail(ErrorTypeName(e), CroatianErrorMessage(e));
   } catch (...) {
     return runner.Fail("Exception", "nepoznata greška");
   }

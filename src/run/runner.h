@@ -42,8 +42,9 @@ class Runner {
   RunOutcome Run();
 
   // Ends the run after an unexpected error: drops the open insert batch (its work is rolled
-  // back), removes the report files this run wrote, enables the controls and shows the workbooks.
-  // Never throws: a step that fails is skipped, and the outcome keeps the original error.
+  // back), removes the report files this run wrote, saves the run log again with the failure
+  // lines when it was already saved (it must not end in a verdict of success), enables the
+  // controls and shows the workbooks. Never throws: a step that fails is skipped, and the outcome keeps the original error.
   RunOutcome Fail(const std::string& type, const std::string& message) noexcept;
 
  private:
@@ -86,6 +87,7 @@ class Runner {
   std::filesystem::path output_folder_;
   std::filesystem::path log_folder_;
   std::filesystem::path log_file_;  // the run log's file in the log folder
+  bool log_saved_ = false;          // log_file_ holds the run log (Finish saved it)
   PositionContext positions_;
   ReportText report_;
   std::vector<std::string> report_lines_;

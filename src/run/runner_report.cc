@@ -216,6 +216,7 @@ RunOutcome Runner::Finish() {
   written_reports_.push_back(log_copy);
   report_.Save(log_copy);
   state_.log.SaveAsText(log_file_);
+  log_saved_ = true;
   MoveFileOver(pending_report_, output_path_);
   pending_report_.clear();
   written_reports_.clear();

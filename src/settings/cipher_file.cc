@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/system_error_text.h"
 
 namespace kalvo {
 namespace {
@@ -78,7 +79,7 @@ std::int64_t DecipherChunks(const BlowfishState& state, const std::filesystem::p
   Fd in(::open(enciphered.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) {
     throw IoError("Šifriranu datoteku nije moguće otvoriti za čitanje (" +
-                  std::string(std::strerror(errno)) + "): " + name);
+                  SystemErrorText(errno) + "): " + name);
   }
   struct stat st;
   if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -1,12 +1,18 @@
 #include "settings/package_store.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <system_error>
 
 #include "common/errors.h"
+#include "common/system_error_text.h"
 #include "settings/cipher_file.h"
 #include "settings/package_loader.h"
+#include "text/new_file.h"
 #include "text/text_file.h"
 
 namespace kalvo {
@@ -61,8 +67,11 @@ std::string DescribeVersions(const PackageVersions& versions) {
          "  Provjere (check_ver): " + versions.check_ver + "\n";
 }
 
-PackageVersions CheckSettingsPackage(const fs::path& package, std::string_view key) {
-  SettingsTables tables;
+namespace {
+
+// CheckSettingsPackage into `tables`, which then hold the package's tables.
+PackageVersions CheckInto(const fs::path& package, std::string_view key,
+                          SettingsTables& tables) {
   OpenPackage(package, key, tables);
   ContainerTable container = tables.Container();
   for (const SettingsTableRow& row : SettingsTableRows()) {
@@ -73,35 +82,115 @@ PackageVersions CheckSettingsPackage(const fs::path& package, std::string_view k
   }
   MetaTable meta = tables.Meta();
   meta.First();
-  if (meta.Eof()) throw PacketError("Tablica meta.mem u paketu je prazna (" + package.string() + ")");
+  if (meta.Eof()) {
+    throw PacketError("Tablica meta.mem u paketu je prazna (" + package.string() + ")");
+  }
   return {meta.xls_ver(), meta.t_xsd(), meta.g_xsd(), meta.check_ver()};
 }
 
+// Closes a descriptor when it goes.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+PackageVersions CheckSettingsPackage(const fs::path& package, std::string_view key) {
+  SettingsTables tables;
+  return CheckInto(package, key, tables);
+}
+
+std::string ReadPackageFile(const fs::path& package) {
+  const std::string name = package.string();
+  // O_NONBLOCK: opening a FIFO nobody writes to must not wait; a regular file ignores it.
+  FileDescriptor fd(::open(package.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.get() < 0) {
+    throw IoError("Paket postavki se ne može otvoriti (" + name + "): " + SystemErrorText(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    throw IoError("Paket postavki se ne može čitati (" + name + "): " + SystemErrorText(errno));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    throw IoError("Paket postavki nije obična datoteka: " + name);
+  }
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size > kMaxPackageBytes) {
+    throw IoError("Paket postavki je prevelik (" + std::to_string(size >> 20) +
+                  " MiB, najviše " + std::to_string(kMaxPackageBytes >> 20) + " MiB): " + name);
+  }
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      throw IoError("Greška kod čitanja paketa postavki (" + name + "): " +
+                    SystemErrorText(errno));
+    }
+    if (n == 0) break;  // the file shrank while it was read
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+fs::path PreviousPackagePath(const fs::path& target) {
+  return target.parent_path() / "kalvo-prethodni.xmb";
+}
+
 PackageVersions InstallSettingsPackage(const fs::path& package, std::string_view key,
-                                       const fs::path& target) {
-  PackageVersions versions = CheckSettingsPackage(package, key);
-  const std::string bytes = ReadFileBytes(package);
+                                       const fs::path& target, const PackageVetting& vet) {
+  const std::string bytes = ReadPackageFile(package);
+  const fs::path folder = target.parent_path();
   std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  const fs::path part = target.parent_path() /
-                        ("." + target.filename().string() + ".novi-" + std::to_string(getpid()));
+  fs::create_directories(folder, ec);
+  if (ec) {
+    throw IoError("Mapa za paket postavki se ne može napraviti (" + folder.string() + "): " +
+                  SystemErrorText(ec.value()));
+  }
+  // The bytes go into a new file first; what is checked is exactly what takes the place.
+  const fs::path part = CreateNewFile(folder, ".xmb");
   try {
-    WriteFileBytes(part, bytes);
-  } catch (const Error&) {
+    ReplaceFileContent(part, bytes);
+    SettingsTables tables;
+    PackageVersions versions = CheckInto(part, key, tables);
+    if (vet) vet(tables);
+    if (fs::is_regular_file(target, ec)) {
+      ReplaceFileContent(PreviousPackagePath(target), ReadFileBytes(target));
+    }
+    MoveFileOver(part, target);
+    return versions;
+  } catch (...) {
     fs::remove(part, ec);
     throw;
   }
-  try {
-    // The copy itself is checked too: the file may have changed after the first check.
-    versions = CheckSettingsPackage(part, key);
-  } catch (const Error&) {
-    fs::remove(part, ec);
-    throw IoError("Paket postavki se promijenio dok se preuzimao: " + package.string());
+}
+
+PackageVersions RestorePreviousPackage(std::string_view key, const fs::path& target) {
+  const fs::path previous = PreviousPackagePath(target);
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(previous, ec))) {
+    throw IoError("Nema prethodnog paketa postavki za vraćanje (" + previous.string() + ")");
   }
-  fs::rename(part, target, ec);
-  if (ec) {
-    fs::remove(part, ec);
-    throw IoError("Ne mogu zamijeniti paket postavki " + target.string());
+  PackageVersions versions = CheckSettingsPackage(previous, key);
+  const bool has_current = fs::exists(fs::symlink_status(target, ec));
+  const int swapped = has_current ? ::renameat2(AT_FDCWD, previous.c_str(), AT_FDCWD,
+                                                target.c_str(), RENAME_EXCHANGE)
+                                  : ::rename(previous.c_str(), target.c_str());
+  if (swapped != 0) {
+    throw IoError("Prethodni paket postavki se ne može vratiti (" + target.string() + "): " +
+                  SystemErrorText(errno));
   }
   return versions;
 }

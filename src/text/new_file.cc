@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "common/errors.h"
+#include "common/system_error_text.h"
 
 namespace kalvo {
 
@@ -132,7 +133,7 @@ fs::path CreateNewFile(const fs::path& folder, std::string_view suffix) {
   const int fd = OpenNew(folder, suffix, &path);
   if (fd < 0) {
     throw IoError("Ne mogu stvoriti datoteku u mapi " + folder.string() + ": " +
-                  std::strerror(errno));
+                  SystemErrorText(errno));
   }
   // The file stays locked while the program may still fill or rename it.
   const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
@@ -141,7 +142,7 @@ fs::path CreateNewFile(const fs::path& folder, std::string_view suffix) {
     ::unlink(path.c_str());
     if (lock >= 0) ::close(lock);
     throw IoError("Ne mogu stvoriti datoteku u mapi " + folder.string() + ": " +
-                  std::strerror(error));
+                  SystemErrorText(error));
   }
   if (lock >= 0) HoldLock(lock);
   return path;
@@ -153,7 +154,8 @@ void CreateNewFileAt(const fs::path& path) {
   if (fd >= 0 && ::close(fd) == 0) return;
   const int error = errno;
   if (fd >= 0) ::unlink(path.c_str());
-  throw IoError("Ne mogu stvoriti datoteku " + path.string() + ": " + std::strerror(error));
+  throw IoError("Ne mogu stvoriti datoteku " + path.string() + ": " +
+                SystemErrorText(error));
 }
 
 void ReplaceFileContent(const fs::path& path, std::string_view bytes) {
@@ -162,7 +164,7 @@ void ReplaceFileContent(const fs::path& path, std::string_view bytes) {
   fs::path temp;
   const int fd = OpenNew(folder, ".tmp", &temp);
   if (fd < 0) {
-    throw IoError("Ne mogu pisati datoteku " + path.string() + ": " + std::strerror(errno));
+    throw IoError("Ne mogu pisati datoteku " + path.string() + ": " + SystemErrorText(errno));
   }
   const bool written = WriteAll(fd, bytes);
   int error = errno;
@@ -176,14 +178,14 @@ void ReplaceFileContent(const fs::path& path, std::string_view bytes) {
   if (!renamed) ::unlink(temp.c_str());
   if (lock >= 0) ::close(lock);
   if (!renamed) {
-    throw IoError("Greška kod pisanja datoteke " + path.string() + ": " + std::strerror(error));
+    throw IoError("Greška kod pisanja datoteke " + path.string() + ": " + SystemErrorText(error));
   }
 }
 
 void MoveFileOver(const fs::path& from, const fs::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     throw IoError("Ne mogu premjestiti datoteku " + from.string() + " u " + to.string() + ": " +
-                  std::strerror(errno));
+                  SystemErrorText(errno));
   }
 }
 

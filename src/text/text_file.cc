@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/errors.h"
+#include "common/system_error_text.h"
 #include "text/new_file.h"
 #include "text/win1250.h"
 
@@ -13,7 +14,9 @@ namespace kalvo {
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw IoError("Ne mogu čitati datoteku " + path.string() + ": " + std::strerror(errno));
+  if (!in) {
+    throw IoError("Ne mogu čitati datoteku " + path.string() + ": " + SystemErrorText(errno));
+  }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw IoError("Greška kod čitanja datoteke " + path.string());
   return bytes;

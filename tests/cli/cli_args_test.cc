@@ -82,6 +82,7 @@ TEST(CliArgsTest, CommandsBesideRun) {
       {{"settings", "install", "novi.xmb"}, CliCommand::kSettingsInstall, "novi.xmb", {}},
       {{"settings", "show"}, CliCommand::kSettingsShow, "", {}},
       {{"settings", "show", "--settings", "p.xmb"}, CliCommand::kSettingsShow, "", "p.xmb"},
+      {{"settings", "restore"}, CliCommand::kSettingsRestore, "", {}},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -91,6 +92,22 @@ TEST(CliArgsTest, CommandsBesideRun) {
     EXPECT_EQ(a->target, c.target) << c.args[0];
     EXPECT_EQ(a->settings, c.settings) << c.args[0];
   }
+}
+
+// --force takes a package in whose checks do not prepare; before or after the file.
+TEST(CliArgsTest, SettingsInstallForce) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"settings", "install", "--force", "p.xmb"},
+        {"settings", "install", "p.xmb", "--force"}}) {
+    std::string error;
+    auto a = ParseCliArgs(args, &error);
+    ASSERT_TRUE(a) << error;
+    EXPECT_EQ(a->command, CliCommand::kSettingsInstall);
+    EXPECT_EQ(a->target, "p.xmb");
+    EXPECT_TRUE(a->force);
+  }
+  std::string error;
+  EXPECT_FALSE(ParseCliArgs({"settings", "install", "p.xmb"}, &error)->force);
 }
 
 TEST(CliArgsTest, UsageErrors) {
@@ -128,7 +145,9 @@ TEST(CliArgsTest, UsageErrors) {
   EXPECT_FALSE(ParseCliArgs({"make"}, &error));
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"demo", "a", "b"}, {"demo", "--fast"}, {"settings"},
-        {"settings", "install"}, {"settings", "show", "x"}, {"--version", "run"}}) {
+        {"settings", "install"}, {"settings", "show", "x"}, {"--version", "run"},
+        {"settings", "install", "--force"}, {"settings", "install", "a.xmb", "b.xmb"},
+        {"settings", "restore", "a.xmb"}}) {
     EXPECT_FALSE(ParseCliArgs(bad, &error)) << bad[0];
   }
   EXPECT_NE(CliUsage().find("kalvo-cli run --type T|G"), std::string::npos);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/cli_process.h"
 #include "cli/endless_run.h"
 #include "cli/golden_support.h"
 #include "text/text_file.h"
@@ -25,41 +26,11 @@ namespace kalvo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Result;
+using testing::Root;
+using testing::RunCli;
 
 extern "C" char** environ;
-
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
-// Runs kalvo-cli with `args` (a shell-quoted tail), standard error to `err_file`, with the
-// configuration file `config` (KALVO_CONFIG) when given, and with HOME `home` (and no
-// XDG_DATA_HOME or XDG_CONFIG_HOME) when given.
-Result RunCli(const std::string& args, const fs::path& err_file, const fs::path& config = {},
-              const fs::path& home = {}) {
-  std::string env = config.empty() ? "" : "KALVO_CONFIG='" + config.string() + "' ";
-  if (!home.empty()) {
-    env = "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME='" + home.string() + "' " + env;
-  }
-  const std::string cmd = env + "'" + (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-cli").string() +
-                          "' " + args + " 2>'" + err_file.string() + "'";
-  Result r;
-  std::FILE* pipe = popen(cmd.c_str(), "r");
-  if (pipe == nullptr) return r;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-  int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
-
-fs::path Root() {
-  fs::path root = fs::path(std::getenv("KALVO_TEMP")) / "cli-program";
-  fs::create_directories(root);
-  return root;
-}
 
 TEST(CliProgramTest, UsageErrorsExit64WithTheUsageText) {
   const fs::path err = Root() / "usage.err";
@@ -426,6 +397,12 @@ TEST(CliProgramTest, DemoRunsTheThreeDemoReports) {
   EXPECT_TRUE(fs::exists(root / "out" / "T-cisti" / "T-PELORIN.xml"));
   EXPECT_TRUE(fs::exists(root / "out" / "G-cisti" / "G-PELORIN.xml"));
   EXPECT_TRUE(fs::exists(root / "out" / "T-greske" / "oznaceno" / "PELORIN-FIN-greske.xls"));
+
+  // The folder of an earlier demo of the same user is taken again.
+  Result again =
+      RunCli("demo '" + (root / "out").string() + "'", root / "again.err", {}, root / "home");
+  EXPECT_EQ(again.status, 0) << ReadFileBytes(root / "again.err");
+  EXPECT_NE(again.out.find("=== T-greske: izlazni status 1 (očekivano 1)\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest,

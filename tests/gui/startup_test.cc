@@ -1,6 +1,7 @@
 // Start-up: caption and version, command-line switches, company configuration, the initial
 // state of the window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,10 +20,12 @@
 #include <QTimer>
 
 #include "app/gui/debug_page.h"
+#include "app/gui/settings_dialog.h"
 #include "app/gui/startup.h"
 #include "app/gui/window_dialogs.h"
 #include "common/errors.h"
 #include "gui_fakes.h"
+#include "settings/package_store.h"
 #include "text/text_file.h"
 
 namespace kalvo {
@@ -330,6 +333,84 @@ TEST(StartUp, SettingsDialogTakesInOnlyASoundPackage) {
   EXPECT_TRUE(shown.contains("Provjere (check_ver): ")) << shown.toStdString();
   EXPECT_EQ(f.backend->forgets, 1);
   EXPECT_FALSE(f.backend->loaded);
+}
+
+ino_t InodeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A package whose checks do not all prepare is taken in only when the user says yes to the list;
+// the package it replaced is then kept, and "Vrati prethodni paket" takes it back.
+TEST(StartUp, SettingsDialogAsksAboutUnpreparedChecksAndRestoresThePrevious) {
+  const std::filesystem::path demo_package =
+      std::filesystem::path(KALVO_BINARY_DIR) / "bin" / "kalvo.xmb";
+  if (!std::filesystem::exists(demo_package)) GTEST_SKIP() << "no demo package built";
+  const std::filesystem::path folder = ScratchFolder("restore");
+  const std::filesystem::path user_copy = folder / "kalvo" / "kalvo.xmb";
+  std::filesystem::create_directories(user_copy.parent_path());
+  WriteFileBytes(user_copy, ReadFileBytes(demo_package));
+  const std::filesystem::path chosen = folder / "novi.xmb";  // the demo package under a new name
+  WriteFileBytes(chosen, ReadFileBytes(demo_package));
+
+  PackageSettings package;
+  package.current = user_copy;
+  package.origin = "korisnička kopija";
+  package.key = "Kv7pQ2xZ9";
+  if (const char* key = std::getenv("KALVO_PACKAGE_KEY")) package.key = key;
+  package.user_copy = user_copy;
+  package.choose_file = [&] {
+    return std::optional<QString>(QString::fromStdString(chosen.string()));
+  };
+  int changes = 0;
+  package.package_changed = [&] { ++changes; };
+  package.prepare_checks = [](SettingsTables&) {
+    return std::vector<UnpreparedCheck>{{"KP-998 Neispravan upit", "Query failed:pogreška"}};
+  };
+  std::vector<QString> asked;
+  std::vector<bool> answers = {false, true};
+  package.confirm_unprepared = [&](const QString& list) {
+    asked.push_back(list);
+    const bool answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
+  QString refused, taken, restored;
+  bool restore_enabled_before = true;
+  ino_t installed_file = 0;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    auto* install = modal->findChild<QPushButton*>("install_package_button");
+    auto* restore = modal->findChild<QPushButton*>("restore_package_button");
+    auto* message = modal->findChild<QLabel*>("package_message");
+    ASSERT_NE(restore, nullptr);
+    restore_enabled_before = restore->isEnabled();
+    install->click();  // "no"
+    refused = message->text();
+    install->click();  // "yes"
+    taken = message->text();
+    installed_file = InodeOf(user_copy);
+    EXPECT_TRUE(restore->isEnabled());
+    restore->click();
+    restored = message->text();
+    QMetaObject::invokeMethod(modal, "reject");
+  });
+  EditCompanyConfig(nullptr, CompanyConfig{}, package);
+
+  EXPECT_FALSE(restore_enabled_before);  // no previous package yet
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].toStdString(), "  KP-998 Neispravan upit: Query failed:pogreška\n");
+  EXPECT_TRUE(refused.startsWith("Paket nije preuzet, dosadašnji ostaje: "))
+      << refused.toStdString();
+  EXPECT_TRUE(refused.contains("KP-998")) << refused.toStdString();
+  EXPECT_EQ(taken.toStdString(), "Novi paket postavki je preuzet.");
+  EXPECT_EQ(restored.toStdString(), "Vraćen je prethodni paket postavki.");
+  EXPECT_EQ(changes, 2);
+  // The package taken in is the previous one now (the two swapped places).
+  EXPECT_NE(installed_file, 0u);
+  EXPECT_EQ(InodeOf(PreviousPackagePath(user_copy)), installed_file);
+  EXPECT_NE(InodeOf(user_copy), installed_file);
 }
 
 }  // namespace

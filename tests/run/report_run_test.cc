@@ -22,6 +22,7 @@
 #include "settings/settings_tables.h"
 #include "sheets/fake_spreadsheet.h"
 #include "text/text_file.h"
+#include "text/win1250.h"
 
 namespace kalvo {
 namespace {
@@ -697,6 +698,87 @@ TEST_F(ReportRunTest, ReportTakesItsNameOnlyOnceTheRunIsComplete) {
   }
   EXPECT_TRUE(checks_seen);
   EXPECT_NE(ReadFileBytes(r.output_path).find("<Izvjestaj>"), std::string::npos);
+}
+
+// A view that puts a folder with a file in it under the report's name as the verdict is logged:
+// the report's final rename (the run's last step, after the run log was saved) then fails.
+class LastStepBreakingView : public RecordingView {
+ public:
+  fs::path report;
+  void AddLogLine(std::string_view text, LogColor color) override {
+    RecordingView::AddLogLine(text, color);
+    if (text == "Izvještaj je ispravan!") {
+      fs::create_directories(report / "zauzeto");
+    }
+  }
+};
+
+// A failure after the run log was saved: the saved log ends in the failure, not in the verdict
+// of success, and no report of the run stands under its name or in the log folder.
+TEST_F(ReportRunTest, FailureAtTheLastStepEndsTheSavedRunLog) {
+  LastStepBreakingView view;
+  ReportRun run(view);
+  testing::FillMiniSettings(run.settings());
+  RunRequest r = Request("T");
+  view.report = r.output_path;
+  const RunOutcome o = run.RunReport(r);
+  EXPECT_EQ(o.end, RunEnd::kFailed);
+  EXPECT_EQ(o.error.rfind("IoError: Ne mogu premjestiti datoteku ", 0), 0u) << o.error;
+  EXPECT_TRUE(fs::is_directory(r.output_path));  // not replaced
+  EXPECT_FALSE(fs::exists(o.log_folder / "T-PELORIN.xml"));
+  for (const auto& entry : fs::directory_iterator(root_ / "out")) {
+    EXPECT_NE(entry.path().filename().string().rfind(".kalvo-", 0), 0u) << entry.path();
+  }
+
+  // The saved run log is the whole log of the run, down to the failure (Windows-1250, CR LF).
+  const std::string raw = ReadFileBytes(o.log_folder / "T-PELORIN.txt");
+  EXPECT_NE(raw.find("\r\nIzvo\xf0" "enje je prekinuto, izvje\x9a" "taj nije dovr\x9a" "en.\r\n"),
+            std::string::npos);
+  std::vector<std::string> saved = SplitLines(Win1250ToUtf8(raw));
+  while (!saved.empty() && saved.back().empty()) saved.pop_back();
+  ASSERT_GE(saved.size(), 6u);
+  saved[0] = "<db>";
+  const std::string error_line = saved[saved.size() - 4];
+  saved[saved.size() - 4] = "<error>";
+  const std::string out = r.output_path.string();
+  const std::vector<std::string> expected = {
+      "<db>",
+      "Učitavanje postavki...",
+      kSep,
+      "Verzije predložaka: XLS 1.0 XSD mini.xsd XSD mini.xsd Provjere 2.0",
+      kSep,
+      "Učitavanje T-PELORIN.xml...OK",
+      "Pokretanje Excela...",
+      "Financijski podaci [FIN]:" + (root_ / "FIN.xls").string(),
+      "Dodatni podaci [DOD]:" + (root_ / "DOD.xls").string(),
+      kSep,
+      "Generiranje izvještaja...",
+      "    Naziv Error writing variable",
+      "    Napomena Error writing variable",
+      "Obrađeno pozicija:47",
+      "Grešaka:0",
+      "Interna provjera:Sve pozicije obrađene.",
+      kSep,
+      "XSD validacija:",
+      "Grešaka: 0",
+      kSep,
+      "Izvještaj spremljen u datoteku:" + out,
+      kSep,
+      "Provjera Excel pozicija (formule):",
+      "",
+      "Grešaka:0",
+      "",
+      kSep,
+      "Izvještaj je ispravan!",
+      "<error>",
+      "Izvođenje je prekinuto, izvještaj nije dovršen.",
+      "Nedovršeni izvještaj je obrisan:" + out,
+      "Nedovršeni izvještaj je obrisan:" + (o.log_folder / "T-PELORIN.xml").string(),
+  };
+  EXPECT_EQ(saved, expected);
+  EXPECT_EQ(error_line.rfind("GREŠKA: IoError:Ne mogu premjestiti datoteku ", 0), 0u)
+      << error_line;
+  EXPECT_TRUE(view.enabled);
 }
 
 // Checks must never run over an earlier run's rows: a working table that cannot be emptied ends

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/system_error_text.h"
 #include "run/input_files.h"
+#include "text/new_file.h"
 
 namespace kalvo {
 
@@ -27,13 +29,17 @@ std::string CliUsage() {
          "      izvještaj iz dviju radnih knjiga\n"
          "  kalvo-cli demo [MAPA]\n"
          "      tri probna izvještaja na priloženim podacima (zadano ./kalvo-demo)\n"
-         "  kalvo-cli settings install DATOTEKA\n"
+         "  kalvo-cli settings install DATOTEKA [--force]\n"
          "      provjeri paket postavki i preuzmi ga kao korisnički paket\n"
+         "      (--force: i kad baza ne prihvaća SQL neke provjere)\n"
+         "  kalvo-cli settings restore\n"
+         "      vrati prethodni korisnički paket postavki\n"
          "  kalvo-cli settings show [--settings DATOTEKA]\n"
          "      koji paket postavki izvještaj koristi i koje verzije sadrži\n"
          "  kalvo-cli --help | --version\n"
          "Izlazni status: 0 izvještaj ispravan, 1 izvještaj nije ispravan,\n"
-         "                2 izvođenje prekinuto, 64 pogrešna upotreba.\n";
+         "                2 izvođenje prekinuto, 64 pogrešna upotreba.\n"
+         "Rezultat (--json) koji se na kraju ne može spremiti ne mijenja izlazni status.\n";
 }
 
 namespace {
@@ -61,11 +67,24 @@ ParseError ParseDemo(const std::vector<std::string>& args, CliArgs& parsed) {
   return {};
 }
 
-// "settings install FILE" and "settings show [--settings FILE]".
+// "settings install FILE [--force]", "settings restore" and "settings show [--settings FILE]".
 ParseError ParseSettings(const std::vector<std::string>& args, CliArgs& parsed) {
-  if (args.size() == 3 && args[1] == "install") {
+  if (args.size() >= 3 && args.size() <= 4 && args[1] == "install") {
     parsed.command = CliCommand::kSettingsInstall;
-    parsed.target = args[2];
+    for (std::size_t i = 2; i < args.size(); ++i) {
+      if (args[i] == "--force") {
+        parsed.force = true;
+      } else if (parsed.target.empty()) {
+        parsed.target = args[i];
+      } else {
+        parsed.target.clear();
+        break;
+      }
+    }
+    if (!parsed.target.empty()) return {};
+  }
+  if (args.size() == 2 && args[1] == "restore") {
+    parsed.command = CliCommand::kSettingsRestore;
     return {};
   }
   if (args.size() >= 2 && args[1] == "show") {
@@ -76,7 +95,8 @@ ParseError ParseSettings(const std::vector<std::string>& args, CliArgs& parsed) 
       return {};
     }
   }
-  return "upotreba: settings install DATOTEKA | settings show [--settings DATOTEKA]";
+  return "upotreba: settings install DATOTEKA [--force] | settings restore | "
+         "settings show [--settings DATOTEKA]";
 }
 
 // Whether `name` is a run option that takes a value.
@@ -145,6 +165,30 @@ ParseError ParseRunOptions(const std::vector<std::string>& args, CliArgs& parsed
   return {};
 }
 
+// The JSON result's file is tested as the report's is, before the run writes anything: an entry
+// there must be a file, and both its name and its folder must take a new file (made and removed
+// again, never through a link). A result that could not be written would otherwise be noticed
+// only after the whole run.
+ParseError CheckJsonTarget(const std::string& target) {
+  if (target == "-") return {};
+  const fs::path path = fs::absolute(target);
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    return "--json: " + target + " nije obična datoteka";
+  }
+  try {
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+      CreateNewFileAt(path);
+      fs::remove(path, ec);
+    }
+    fs::remove(CreateNewFile(path.parent_path()), ec);
+  } catch (const std::exception& e) {
+    return "--json: rezultat se ne može spremiti (" + CroatianErrorMessage(e) + ")";
+  }
+  return {};
+}
+
 // What the window's file dialogs check, and that no output replaces an input.
 ParseError CheckRunFiles(CliArgs& parsed) {
   if (parsed.report_type.empty()) return "nedostaje --type";
@@ -162,6 +206,9 @@ ParseError CheckRunFiles(CliArgs& parsed) {
         return "--json: rezultat bi zamijenio datoteku " + taken;
       }
     }
+  }
+  if (parsed.json) {
+    if (ParseError error = CheckJsonTarget(*parsed.json); !error.empty()) return error;
   }
   if (parsed.marked_copies) {
     const fs::path fin_name = fs::path(parsed.fin).filename();

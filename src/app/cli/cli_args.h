@@ -22,6 +22,7 @@ enum class CliCommand {
   kDemo,             // the three demo reports into a folder
   kSettingsInstall,  // take a settings package in as the user's copy
   kSettingsShow,     // show which settings package a run uses and its versions
+  kSettingsRestore,  // take the previous user's copy back
   kHelp,             // --help: the usage text on standard output
   kVersion,          // --version
 };
@@ -43,6 +44,7 @@ struct CliArgs {
   bool nocolors = false;
   bool nocomments = false;
   bool sql = false;
+  bool force = false;  // settings install: take in a package whose checks do not prepare
 };
 
 // The exit status of a run: 0 for a correct report, 1 for an incorrect one, 2 for a run that
@@ -57,11 +59,12 @@ std::string CliUsage();
 inline constexpr char kDefaultDemoFolder[] = "kalvo-demo";
 
 // Parses `args` (without the program name): "--help" (anywhere) or "--version" alone; "run"
-// followed by the options; "demo [FOLDER]"; "settings install FILE"; "settings show
-// [--settings FILE]". For "run" checks what the window's file dialogs check: two different
-// workbooks (different names in any letter case, and not one existing file under two names), and
-// ".xml" appended to an output name without it. Returns the arguments, or std::nullopt with
-// `error` set to a one-line message.
+// followed by the options; "demo [FOLDER]"; "settings install FILE [--force]"; "settings
+// restore"; "settings show [--settings FILE]". For "run" checks what the window's file dialogs
+// check: two different workbooks (different names in any letter case, and not one existing file
+// under two names), and ".xml" appended to an output name without it; a --json file is tested as
+// the report's is (an entry there must be a file, and its name and folder must take a new file).
+// Returns the arguments, or std::nullopt with `error` set to a one-line message.
 [[nodiscard]] std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args,
                                                    std::string* error);
 

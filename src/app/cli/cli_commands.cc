@@ -1,11 +1,15 @@
 #include "app/cli/cli_commands.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/cli/cli_view.h"
 #include "app/cli/interrupt.h"
@@ -13,12 +17,15 @@
 #include "common/folders.h"
 #include "common/local_time.h"
 #include "common/number_format.h"
+#include "common/system_error_text.h"
+#include "run/check_preparation.h"
 #include "run/report_run.h"
 #include "run/run_config.h"
 #include "run/run_log.h"
 #include "run/run_result_json.h"
 #include "settings/package_store.h"
 #include "sheets/libre_office.h"
+#include "text/new_file.h"
 #include "text/text_file.h"
 
 namespace kalvo {
@@ -32,23 +39,28 @@ OfficeOptions OfficeFor(const Config& config) {
   return options;
 }
 
-// Writes the JSON result to `target` ("-": standard output); false, with a message on standard
-// error, when it cannot.
-bool WriteResult(const std::string& target, const std::string& json) {
+// Writes the JSON result to `target` ("-": standard output). When it cannot, standard error
+// says that only the result is missing: the run itself (its report, log folder and exit status)
+// stands as it ended.
+void WriteResult(const std::string& target, const std::string& json) {
+  std::string reason;
   if (target == "-") {
     const bool ok = std::fwrite(json.data(), 1, json.size(), stdout) == json.size() &&
                     std::fflush(stdout) == 0;
-    if (!ok) std::fprintf(stderr, "kalvo-cli: rezultat (JSON) nije ispisan\n");
-    return ok;
+    if (ok) return;
+    reason = "standardni izlaz ga nije primio";
+  } else {
+    try {
+      WriteFileBytes(target, json);
+      return;
+    } catch (const std::exception& e) {
+      reason = CroatianErrorMessage(e);
+    }
   }
-  try {
-    WriteFileBytes(target, json);
-    return true;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "kalvo-cli: rezultat (JSON) nije spremljen (%s): %s\n", target.c_str(),
-                 e.what());
-    return false;
-  }
+  std::fprintf(stderr,
+               "kalvo-cli: rezultat (JSON) nije spremljen (%s); izvođenje je završilo kako kaže "
+               "izlazni status, nedostaje samo rezultat JSON\n",
+               reason.c_str());
 }
 
 // One report run of `args` with the settings package `package` in an office already started.
@@ -120,6 +132,9 @@ struct DemoRun {
   const char* dod;
   int expected;
 };
+// The folder of the demo's copies of the shipped workbooks.
+constexpr char kDemoWorkbookFolder[] = "radne-knjige";
+
 constexpr DemoRun kDemoRuns[] = {
     {"T-cisti", "T", "PELORIN-FIN", "PELORIN-DOD", kExitCorrect},
     {"G-cisti", "G", "PELORIN-FIN", "PELORIN-DOD", kExitCorrect},
@@ -142,10 +157,10 @@ int RunCommand(const CliArgs& args) {
     LibreOffice office(OfficeFor(config));
     status = RunOne(args, config, package, office, request, outcome, result);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kalvo-cli: %s\n", e.what());
+    std::fprintf(stderr, "kalvo-cli: %s\n", CroatianErrorMessage(e).c_str());
     outcome.end = RunEnd::kFailed;
-    outcome.error = e.what();
-    result.summary = e.what();
+    outcome.error = CroatianErrorMessage(e);
+    result.summary = CroatianErrorMessage(e);
     status = kExitStopped;
   }
   if (args.json) {
@@ -153,71 +168,168 @@ int RunCommand(const CliArgs& args) {
     result.outcome = &outcome;
     result.finished = IsoTimeNow();
     result.exit_status = status;
-    if (!WriteResult(*args.json, RunResultJson(result))) status = kExitStopped;
+    WriteResult(*args.json, RunResultJson(result));
   }
   return status;
 }
 
+namespace {
+
+// What an earlier demo leaves in its folder: the copied workbooks and one folder per run.
+bool IsDemoEntry(const std::string& name) {
+  if (name == kDemoWorkbookFolder) return true;
+  for (const DemoRun& run : kDemoRuns) {
+    if (name == run.name) return true;
+  }
+  return false;
+}
+
+// Refuses the entry `path` of a demo folder unless it is a file or folder of this user (a link,
+// a device or another user's file may have been planted there).
+void CheckDemoEntry(const fs::path& path, const fs::path& folder) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    throw IoError("Sadržaj mape " + folder.string() + " se ne može pregledati (" +
+                  path.string() + "): " + SystemErrorText(errno));
+  }
+  std::string problem;
+  if (S_ISLNK(st.st_mode)) {
+    problem = "poveznicu";
+  } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    problem = "nešto što nije datoteka ni mapa";
+  } else if (st.st_uid != ::getuid()) {
+    problem = "datoteku drugog korisnika";
+  }
+  if (!problem.empty()) {
+    throw IoError("Mapa " + folder.string() + " sadrži " + problem + " (" + path.string() +
+                  "); prikaz piše samo u praznu mapu ili mapu ranijeg prikaza");
+  }
+}
+
+// Makes the demo folder, or accepts an existing one only when it is this user's own real folder
+// holding nothing but an earlier demo of this user. Throws IoError.
+void PrepareDemoFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder.parent_path(), ec);
+  if (::mkdir(folder.c_str(), 0777) == 0) return;
+  if (errno != EEXIST) {
+    throw IoError("Mapa " + folder.string() + " se ne može napraviti: " + SystemErrorText(errno));
+  }
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) {
+    throw IoError("Putanja " + folder.string() + " nije mapa (ili je poveznica)");
+  }
+  if (st.st_uid != ::getuid()) {
+    throw IoError("Mapa " + folder.string() + " pripada drugom korisniku");
+  }
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsDemoEntry(name)) {
+      throw IoError("Mapa " + folder.string() + " nije prazna i ne sadrži raniji prikaz (" +
+                    name + "); odaberite praznu mapu");
+    }
+  }
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    CheckDemoEntry(it->path(), folder);
+  }
+  if (ec) {
+    throw IoError("Sadržaj mape " + folder.string() + " se ne može pregledati: " +
+                  SystemErrorText(ec.value()));
+  }
+}
+
+// Makes the folder `path` inside the checked demo folder; one there already must be this user's
+// own real folder. Throws IoError.
+void MakeDemoSubfolder(const fs::path& path, const fs::path& folder) {
+  if (::mkdir(path.c_str(), 0777) == 0) return;
+  if (errno != EEXIST) {
+    throw IoError("Mapa " + path.string() + " se ne može napraviti: " + SystemErrorText(errno));
+  }
+  CheckDemoEntry(path, folder);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    throw IoError("Putanja " + path.string() + " nije mapa");
+  }
+}
+
+// The shipped workbooks, copied as new files (a link in their place is replaced, not followed):
+// the shipped ones may be read-only, and the user can open the inputs beside the results.
+void CopyDemoWorkbooks(const fs::path& from, const fs::path& inputs) {
+  for (const DemoRun& run : kDemoRuns) {
+    for (const char* book : {run.fin, run.dod}) {
+      const std::string name = std::string(book) + ".xls";
+      ReplaceFileContent(inputs / name, ReadFileBytes(from / name));
+    }
+  }
+}
+
+// The shipped files the demo needs that are missing, each after a blank.
+std::string MissingDemoFiles(const InstallLayout& layout) {
+  std::string missing;
+  std::error_code ec;
+  std::vector<fs::path> needed = {layout.data_folder / "kalvo.xmb",
+                                   layout.demo_folder / "demo.ini"};
+  for (const DemoRun& run : kDemoRuns) {
+    for (const char* book : {run.fin, run.dod}) {
+      needed.push_back(layout.demo_folder / (std::string(book) + ".xls"));
+    }
+  }
+  for (const fs::path& path : needed) {
+    if (!fs::is_regular_file(path, ec) && missing.find(path.string()) == std::string::npos) {
+      missing += " " + path.string();
+    }
+  }
+  return missing;
+}
+
+// The three runs in one office; true when each ended as expected. Stops on an interrupt.
+bool RunDemoReports(const fs::path& folder, const Config& config, const fs::path& package,
+                    const fs::path& inputs) {
+  LibreOffice office(OfficeFor(config));
+  bool as_expected = true;
+  for (const DemoRun& run : kDemoRuns) {
+    CliArgs one;
+    one.report_type = run.type;
+    one.period = 4;
+    one.fin = (inputs / (std::string(run.fin) + ".xls")).string();
+    one.dod = (inputs / (std::string(run.dod) + ".xls")).string();
+    one.out = (folder / run.name / (std::string(run.type) + "-PELORIN.xml")).string();
+    one.marked_copies = (folder / run.name / "oznaceno").string();
+    MakeDemoSubfolder(folder / run.name, folder);
+    MakeDemoSubfolder(folder / run.name / "oznaceno", folder);
+    std::printf("\n=== %s: %s izvještaj, %s\n", run.name,
+                run.type[0] == 'T' ? "tromjesečni" : "godišnji",
+                run.expected == kExitCorrect ? "ispravne radne knjige" : "radne knjige s greškama");
+    std::fflush(stdout);
+    const int status = RunOne(one, config, package, office);
+    std::printf("=== %s: izlazni status %d (očekivano %d)\n", run.name, status, run.expected);
+    std::fflush(stdout);
+    if (status != run.expected) as_expected = false;
+    if (InterruptSignal() != 0) return false;
+  }
+  return as_expected;
+}
+
+}  // namespace
+
 int DemoCommand(const CliArgs& args) {
   try {
     const InstallLayout layout = ProgramLayout();
-    const fs::path folder = fs::absolute(args.target);
-    const fs::path package = layout.data_folder / "kalvo.xmb";
-    const fs::path demo_config = layout.demo_folder / "demo.ini";
-    std::string missing;
-    for (const fs::path& needed : {package, demo_config}) {
-      if (!fs::is_regular_file(needed)) missing += " " + needed.string();
-    }
-    for (const DemoRun& run : kDemoRuns) {
-      for (const char* book : {run.fin, run.dod}) {
-        const fs::path path = layout.demo_folder / (std::string(book) + ".xls");
-        if (!fs::is_regular_file(path) && missing.find(path.string()) == std::string::npos) {
-          missing += " " + path.string();
-        }
-      }
-    }
-    if (!missing.empty()) {
+    const fs::path folder = fs::absolute(args.target).lexically_normal();
+    if (const std::string missing = MissingDemoFiles(layout); !missing.empty()) {
       std::fprintf(stderr, "kalvo-cli: nedostaju podaci za prikaz:%s\n", missing.c_str());
       return kExitStopped;
     }
     // The demo company (name, institution code, number format) over the user's configuration.
     Config config = LoadConfig(layout);
-    config.MergeFile(demo_config);
-    // The workbooks are copied into the folder: the shipped ones may be read-only, and the user
-    // can open the inputs beside the results.
-    const fs::path inputs = folder / "radne-knjige";
-    fs::create_directories(inputs);
-    for (const DemoRun& run : kDemoRuns) {
-      for (const char* book : {run.fin, run.dod}) {
-        const std::string name = std::string(book) + ".xls";
-        fs::copy_file(layout.demo_folder / name, inputs / name,
-                      fs::copy_options::overwrite_existing);
-        fs::permissions(inputs / name, fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::add);
-      }
-    }
-
-    LibreOffice office(OfficeFor(config));
-    bool as_expected = true;
-    for (const DemoRun& run : kDemoRuns) {
-      CliArgs one;
-      one.report_type = run.type;
-      one.period = 4;
-      one.fin = (inputs / (std::string(run.fin) + ".xls")).string();
-      one.dod = (inputs / (std::string(run.dod) + ".xls")).string();
-      one.out = (folder / run.name / (std::string(run.type) + "-PELORIN.xml")).string();
-      one.marked_copies = (folder / run.name / "oznaceno").string();
-      fs::create_directories(folder / run.name);
-      std::printf("\n=== %s: %s izvještaj, %s\n", run.name,
-                  run.type[0] == 'T' ? "tromjesečni" : "godišnji",
-                  run.expected == kExitCorrect ? "ispravne radne knjige" : "radne knjige s greškama");
-      std::fflush(stdout);
-      const int status = RunOne(one, config, package, office);
-      std::printf("=== %s: izlazni status %d (očekivano %d)\n", run.name, status, run.expected);
-      std::fflush(stdout);
-      if (status != run.expected) as_expected = false;
-      if (InterruptSignal() != 0) return kExitStopped;
-    }
+    config.MergeFile(layout.demo_folder / "demo.ini");
+    PrepareDemoFolder(folder);
+    const fs::path inputs = folder / kDemoWorkbookFolder;
+    MakeDemoSubfolder(inputs, folder);
+    CopyDemoWorkbooks(layout.demo_folder, inputs);
+    const bool as_expected =
+        RunDemoReports(folder, config, layout.data_folder / "kalvo.xmb", inputs);
+    if (InterruptSignal() != 0) return kExitStopped;
     std::printf("\nRezultati su u mapi %s\n", folder.c_str());
     if (!as_expected) {
       std::fprintf(stderr, "kalvo-cli: prikaz nije završio kako se očekivalo\n");
@@ -225,36 +337,76 @@ int DemoCommand(const CliArgs& args) {
     }
     return kExitCorrect;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kalvo-cli: %s\n", e.what());
+    std::fprintf(stderr, "kalvo-cli: %s\n", CroatianErrorMessage(e).c_str());
     return kExitStopped;
   }
 }
+
+namespace {
+
+// The note that a SettingsPackage setting keeps the package runs use.
+void NoteSettingWins(const Config& config) {
+  if (std::string setting = config.Get("SettingsPackage"); !setting.empty()) {
+    std::fprintf(stderr,
+                 "kalvo-cli: napomena: postavka SettingsPackage (%s) ima prednost pred "
+                 "korisničkim paketom\n",
+                 setting.c_str());
+  }
+}
+
+// "settings install FILE [--force]": a package whose checks do not all prepare is refused with
+// them listed, unless --force takes it in anyway (the list then goes to standard error).
+int InstallPackage(const CliArgs& args, const Config& config) {
+  const DatabaseCredentials credentials = ReadRunDatabaseConfig(config).credentials;
+  auto vet = [&](SettingsTables& tables) {
+    const std::vector<UnpreparedCheck> unprepared = PrepareCheckQueries(tables, credentials);
+    if (unprepared.empty()) return;
+    const std::string list = DescribeUnpreparedChecks(unprepared);
+    if (!args.force) {
+      throw PacketError("Paket postavki nije preuzet, dosadašnji ostaje: baza ne prihvaća SQL "
+                        "ovih provjera paketa (" + std::to_string(unprepared.size()) + "):\n" +
+                        list + "(--force ga preuzima unatoč tome)");
+    }
+    std::fprintf(stderr,
+                 "kalvo-cli: upozorenje: baza ne prihvaća SQL ovih provjera paketa (%zu), u "
+                 "svakom izvještaju bit će sistemske greške:\n%s",
+                 unprepared.size(), list.c_str());
+  };
+  const fs::path target = UserPackagePath();
+  PackageVersions versions = InstallSettingsPackage(args.target, PackageKey(config), target, vet);
+  std::printf("Paket postavki je provjeren i preuzet: %s\n%s", target.c_str(),
+              DescribeVersions(versions).c_str());
+  std::printf("Dosadašnji paket (ako ga je bilo) vraća se naredbom: kalvo-cli settings restore\n");
+  NoteSettingWins(config);
+  return kExitCorrect;
+}
+
+// "settings restore": the previous user's copy takes the place of the current one.
+int RestorePackage(const Config& config) {
+  const fs::path target = UserPackagePath();
+  PackageVersions versions = RestorePreviousPackage(PackageKey(config), target);
+  std::printf("Vraćen je prethodni paket postavki: %s\n%s", target.c_str(),
+              DescribeVersions(versions).c_str());
+  NoteSettingWins(config);
+  return kExitCorrect;
+}
+
+}  // namespace
 
 int SettingsCommand(const CliArgs& args) {
   try {
     const InstallLayout layout = ProgramLayout();
     const Config config = LoadConfig(layout);
-    const std::string key = PackageKey(config);
-    if (args.command == CliCommand::kSettingsInstall) {
-      const fs::path target = UserPackagePath();
-      PackageVersions versions = InstallSettingsPackage(args.target, key, target);
-      std::printf("Paket postavki je provjeren i preuzet: %s\n%s", target.c_str(),
-                  DescribeVersions(versions).c_str());
-      if (std::string setting = config.Get("SettingsPackage"); !setting.empty()) {
-        std::fprintf(stderr,
-                     "kalvo-cli: napomena: postavka SettingsPackage (%s) ima prednost pred "
-                     "preuzetim paketom\n",
-                     setting.c_str());
-      }
-      return kExitCorrect;
-    }
+    if (args.command == CliCommand::kSettingsInstall) return InstallPackage(args, config);
+    if (args.command == CliCommand::kSettingsRestore) return RestorePackage(config);
     const PackageChoice choice = FindSettingsPackage(args.settings, config, layout.data_folder);
     std::printf("Paket postavki: %s (%s)\n", choice.path.c_str(), choice.origin.c_str());
     std::fflush(stdout);
-    std::printf("%s", DescribeVersions(CheckSettingsPackage(choice.path, key)).c_str());
+    std::printf("%s",
+                DescribeVersions(CheckSettingsPackage(choice.path, PackageKey(config))).c_str());
     return kExitCorrect;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kalvo-cli: %s\n", e.what());
+    std::fprintf(stderr, "kalvo-cli: %s\n", CroatianErrorMessage(e).c_str());
     return kExitStopped;
   }
 }

@@ -15,8 +15,10 @@ int RunCommand(const CliArgs& args);
 // T-greske, one office for all three. 0 when each ended as expected (0, 0, 1), 2 otherwise.
 int DemoCommand(const CliArgs& args);
 
-// "settings install FILE" and "settings show": takes a package in as the user's copy after
-// checking it, or shows which package a run uses and its versions. 0, or 2 with the message.
+// "settings install FILE [--force]", "settings restore" and "settings show": takes a package in
+// as the user's copy after checking it (deciphered, loaded, every check's SQL prepared on a
+// scratch database), takes the previous copy back, or shows which package a run uses and its
+// versions. 0, or 2 with the message.
 int SettingsCommand(const CliArgs& args);
 
 }  // namespace kalvo

@@ -5,6 +5,7 @@
 
 #include "app/cli/interrupt.h"
 #include "common/errors.h"
+#include "common/system_error_text.h"
 #include "run/error_sheet.h"
 #include "sheets/spreadsheet.h"
 #include "text/new_file.h"
@@ -158,7 +159,7 @@ std::vector<MarkedCopy> CliView::SaveMarkedCopies(const std::vector<Finding>& fi
       copies_ok_ = false;
       ClearProgress();
       std::fprintf(err_, "kalvo-cli: označena kopija nije spremljena (%s): %s\n",
-                   target.string().c_str(), e.what());
+                   target.string().c_str(), CroatianErrorMessage(e).c_str());
     }
   }
   return saved;

@@ -9,6 +9,7 @@
 #include "app/cli/cli_commands.h"
 #include "app/cli/interrupt.h"
 #include "common/process_environment.h"
+#include "common/system_error_text.h"
 #include "common/version.h"
 #include "run/run_config.h"
 
@@ -23,11 +24,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kalvo-cli: %s\n\n%s", error.c_str(), CliUsage().c_str());
     return kExitUsage;
   }
-  if (parsed->command == CliCommand::kRun || parsed->command == CliCommand::kDemo) {
+  if (parsed->command == CliCommand::kRun || parsed->command == CliCommand::kDemo ||
+      parsed->command == CliCommand::kSettingsInstall) {
     try {
       PrepareDatabaseEngine();  // sets the engine's environment before any thread starts
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "kalvo-cli: %s\n", e.what());
+      std::fprintf(stderr, "kalvo-cli: %s\n", CroatianErrorMessage(e).c_str());
       return kExitStopped;
     }
   }
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
       return DemoCommand(*parsed);
     case CliCommand::kSettingsInstall:
     case CliCommand::kSettingsShow:
+    case CliCommand::kSettingsRestore:
       return SettingsCommand(*parsed);
     case CliCommand::kRun:
       break;

@@ -4,13 +4,18 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "common/errors.h"
+#include "common/system_error_text.h"
+#include "run/run_config.h"
 #include "settings/package_store.h"
 
 namespace kalvo {
@@ -30,7 +35,56 @@ QString DescribePackage(const PackageSettings& package) {
   return text.trimmed();
 }
 
-// The package group: what is in use, and the button that takes a new package in.
+// The vetting of a new package's checks: those that do not prepare are listed and the user
+// decides; a "no" refuses the package.
+PackageVetting CheckVetting(QWidget* parent, const PackageSettings& package) {
+  if (!package.prepare_checks) return {};
+  return [parent, package](SettingsTables& tables) {
+    const std::vector<UnpreparedCheck> unprepared = package.prepare_checks(tables);
+    if (unprepared.empty()) return;
+    const QString list = FromUtf8(DescribeUnpreparedChecks(unprepared));
+    const bool take = package.confirm_unprepared
+                          ? package.confirm_unprepared(list)
+                          : QMessageBox::question(
+                                parent, QStringLiteral("Paket postavki"),
+                                QStringLiteral("Baza ne prihvaća SQL ovih provjera paketa:\n\n") +
+                                    list +
+                                    QStringLiteral("\nTe bi provjere u svakom izvještaju bile "
+                                                   "sistemske greške. Preuzeti paket unatoč "
+                                                   "tome?"),
+                                QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+    if (!take) {
+      throw PacketError("baza ne prihvaća SQL ovih provjera paketa (" +
+                        std::to_string(unprepared.size()) + "):\n" +
+                        DescribeUnpreparedChecks(unprepared));
+    }
+  };
+}
+
+// Shows the outcome of taking a package in or back: the package in use and a message.
+void ShowPackageChange(PackageSettings* package, QLabel* shown, QLabel* message,
+                       const QString& done) {
+  if (!package->setting_wins) {
+    package->current = package->user_copy;
+    package->origin = "korisnička kopija";
+  }
+  shown->setText(DescribePackage(*package));
+  message->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
+  message->setText(package->setting_wins
+                       ? done + QStringLiteral(" Izvještaji i dalje koriste paket iz postavke "
+                                               "SettingsPackage.")
+                       : done);
+  if (package->package_changed) package->package_changed();
+}
+
+void ShowPackageRefusal(QLabel* message, const QString& text) {
+  message->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
+  message->setText(text);
+}
+
+// The package group: what is in use, the button that takes a new package in and the one that
+// takes the previous package back.
 QGroupBox* PackageGroup(QDialog* dialog, PackageSettings* package) {
   auto* group = new QGroupBox(QStringLiteral("Paket postavki"), dialog);
   auto* layout = new QVBoxLayout(group);
@@ -45,30 +99,44 @@ QGroupBox* PackageGroup(QDialog* dialog, PackageSettings* package) {
   message->setWordWrap(true);
   auto* install = new QPushButton(QStringLiteral("Preuzmi novi paket..."), group);
   install->setObjectName(QStringLiteral("install_package_button"));
+  auto* restore = new QPushButton(QStringLiteral("Vrati prethodni paket"), group);
+  restore->setObjectName(QStringLiteral("restore_package_button"));
+  auto update_restore = [=] {
+    std::error_code ec;
+    restore->setEnabled(
+        std::filesystem::is_regular_file(PreviousPackagePath(package->user_copy), ec));
+  };
+  update_restore();
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(install);
+  buttons->addWidget(restore);
+  buttons->addStretch();
   layout->addWidget(shown);
-  layout->addWidget(install, 0, Qt::AlignLeft);
+  layout->addLayout(buttons);
   layout->addWidget(message);
   QObject::connect(install, &QPushButton::clicked, dialog, [=] {
     std::optional<QString> file = package->choose_file ? package->choose_file() : std::nullopt;
     if (!file) return;
     try {
-      InstallSettingsPackage(file->toStdString(), package->key, package->user_copy);
-      if (!package->setting_wins) {
-        package->current = package->user_copy;
-        package->origin = "korisnička kopija";
-      }
-      shown->setText(DescribePackage(*package));
-      message->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
-      message->setText(package->setting_wins
-                           ? QStringLiteral("Paket je preuzet, ali izvještaji i dalje koriste "
-                                            "paket iz postavke SettingsPackage.")
-                           : QStringLiteral("Novi paket postavki je preuzet."));
-      if (package->package_changed) package->package_changed();
+      InstallSettingsPackage(file->toStdString(), package->key, package->user_copy,
+                             CheckVetting(dialog, *package));
+      ShowPackageChange(package, shown, message, QStringLiteral("Novi paket postavki je preuzet."));
     } catch (const std::exception& e) {
-      message->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
-      message->setText(QStringLiteral("Paket nije preuzet, dosadašnji ostaje: ") +
-                       QString::fromUtf8(e.what()));
+      ShowPackageRefusal(message, QStringLiteral("Paket nije preuzet, dosadašnji ostaje: ") +
+                                      FromUtf8(CroatianErrorMessage(e)));
     }
+    update_restore();
+  });
+  QObject::connect(restore, &QPushButton::clicked, dialog, [=] {
+    try {
+      RestorePreviousPackage(package->key, package->user_copy);
+      ShowPackageChange(package, shown, message,
+                        QStringLiteral("Vraćen je prethodni paket postavki."));
+    } catch (const std::exception& e) {
+      ShowPackageRefusal(message, QStringLiteral("Prethodni paket nije vraćen: ") +
+                                      FromUtf8(CroatianErrorMessage(e)));
+    }
+    update_restore();
   });
   return group;
 }
@@ -89,6 +157,10 @@ PackageSettings CurrentPackageSettings(const Config& config,
   package.key = PackageKey(config);
   package.user_copy = UserPackagePath();
   package.setting_wins = !config.Get("SettingsPackage").empty();
+  const DatabaseCredentials credentials = ReadRunDatabaseConfig(config).credentials;
+  package.prepare_checks = [credentials](SettingsTables& tables) {
+    return PrepareCheckQueries(tables, credentials);
+  };
   return package;
 }
 
