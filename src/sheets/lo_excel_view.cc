@@ -31,6 +31,9 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
+// Excel's General shows at most this many characters (the minus sign apart).
+constexpr int kGeneralWidth = 11;
+
 // Format types whose texts carry decimal and thousands separators.
 constexpr sal_Int16 kNumericTypes = css::util::NumberFormat::NUMBER |
                                     css::util::NumberFormat::CURRENCY |
@@ -171,14 +174,14 @@ void LoExcelView::Undo(SheetFormats& formats) {
 
 namespace {
 
-// Whether a text of `grid` may be a General number the office shows otherwise than Excel: more
-// than 11 digits, or E-notation.
+// Whether a text of `grid` may be a General number the office shows otherwise than Excel: wider
+// than Excel's 11 characters, or in E-notation.
 bool MayNeedMending(const SheetGrid& grid, char decimal_separator) {
   for (const auto& row : grid.rows()) {
     for (const auto& text : row) {
-      int digits = 0;
-      if (text.size() > 11 && IsGeneralNumberText(text, decimal_separator, &digits) &&
-          digits > 11) {
+      int width = 0;
+      if (text.size() > kGeneralWidth && IsGeneralNumberText(text, decimal_separator, &width) &&
+          width > kGeneralWidth) {
         return true;
       }
       if (text.find_first_of("Ee") != std::string::npos &&
@@ -198,11 +201,10 @@ namespace {
 struct Candidate {
   int row, column;  // from 1
   char decimal_separator;
-  bool exponent;
 };
 
-// The cells of `groups` (General ranges with their addresses) whose text is a number with more
-// than 11 digits, in E-notation, or written with other separators than the number locale's.
+// The cells of `groups` (General ranges with their addresses) whose text is a number wider than
+// Excel's General, in E-notation, or written with other separators than the number locale's.
 std::vector<Candidate> GeneralCandidates(
     const std::vector<LoExcelView::SheetFormats::Group*>& groups, const SheetGrid& grid) {
   std::vector<Candidate> out;
@@ -214,11 +216,11 @@ std::vector<Candidate> GeneralCandidates(
         const int last_column = std::min<int>(area.EndColumn + 1, grid.ColumnCount(r));
         for (int c = area.StartColumn + 1; c <= last_column; ++c) {
           const std::string& text = grid.Text(r, c);
-          int digits = 0;
-          if (text.empty() || !IsGeneralNumberText(text, separator, &digits)) continue;
+          int width = 0;
+          if (text.empty() || !IsGeneralNumberText(text, separator, &width)) continue;
           const bool exponent = text.find_first_of("Ee") != std::string::npos;
-          if (!exponent && !group->info.foreign && digits <= 11) continue;
-          out.push_back({r, c, separator, exponent});
+          if (!exponent && !group->info.foreign && width <= kGeneralWidth) continue;
+          out.push_back({r, c, separator});
         }
       }
     }
@@ -267,13 +269,12 @@ void LoExcelView::MendGeneralNumbers(SheetFormats& formats, SheetGrid& grid) {
         !(values[c.row - top][c.column - left] >>= value)) {
       continue;  // a text that only looks like a number
     }
-    std::string text = grid.Text(c.row, c.column);
-    if (c.exponent && std::trunc(value) != value) {
-      // A fraction the office writes in E-notation stays so, with our separator.
+    if (std::optional<std::string> general = ExcelGeneralText(value, ours)) {
+      grid.SetText(c.row, c.column, *general);
+    } else if (c.decimal_separator != ours) {  // 10^15 or more: the office's E-notation
+      std::string text = grid.Text(c.row, c.column);
       std::replace(text.begin(), text.end(), c.decimal_separator, ours);
       grid.SetText(c.row, c.column, text);
-    } else if (std::optional<std::string> general = ExcelGeneralText(value, ours)) {
-      grid.SetText(c.row, c.column, *general);
     }
   }
 }
