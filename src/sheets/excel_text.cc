@@ -1,5 +1,7 @@
 #include "sheets/excel_text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -166,6 +168,44 @@ std::optional<std::string> ExcelErrorText(std::string_view text) {
     default:  // the office could not read or evaluate the formula
       return "#GREŠKA";
   }
+}
+
+std::string ExcelBooleanText(bool value, const std::string& locale) {
+  if (locale.rfind("hr", 0) == 0) return value ? "TOČNO" : "NETOČNO";
+  return value ? "TRUE" : "FALSE";
+}
+
+std::vector<std::string> NewerExcelFunctions(std::string_view formula) {
+  std::vector<std::string> out;
+  for (std::string_view prefix : {"_xlfn.", "_xlws.", "COM.MICROSOFT."}) {
+    for (size_t at = formula.find(prefix); at != std::string_view::npos;
+         at = formula.find(prefix, at + 1)) {
+      size_t begin = at + prefix.size();
+      size_t end = begin;
+      while (end < formula.size() &&
+             (std::isalnum(static_cast<unsigned char>(formula[end])) || formula[end] == '.' ||
+              formula[end] == '_')) {
+        ++end;
+      }
+      if (end == begin || end >= formula.size() || formula[end] != '(') continue;
+      std::string name(formula.substr(begin, end - begin));
+      while (name.rfind("_xlws.", 0) == 0 || name.rfind("_xlfn.", 0) == 0) {
+        name.erase(0, 6);  // "_xlfn._xlws.FILTER": both prefixes
+      }
+      if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    }
+  }
+  // In the order they are written.
+  std::sort(out.begin(), out.end(), [&](const std::string& a, const std::string& b) {
+    return formula.find("." + a + "(") < formula.find("." + b + "(");
+  });
+  return out;
+}
+
+std::string UnsupportedFunctionText(const std::string& function) {
+  return "funkcija " + function +
+         " nije podržana u uredskom paketu ovog računala; spremite radnu knjigu u Excelu ili "
+         "zamijenite formulu vrijednošću";
 }
 
 void UseExcelErrorNames(SheetGrid& grid) {

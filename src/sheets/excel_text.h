@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sheets/sheet_grid.h"
 
@@ -36,6 +37,19 @@ bool IsGeneralNumberText(std::string_view text, char decimal_separator, int* wid
 // other text (the office already shows #DIV/0!, #VALUE!, #REF!, #NAME?, #N/A, #NUM!, #NULL! as
 // Excel does).
 std::optional<std::string> ExcelErrorText(std::string_view text);
+
+// The truth value as Excel shows it under the number locale `locale` ("hr-HR" -> "TOČNO" and
+// "NETOČNO", any other -> "TRUE" and "FALSE"), whatever the cell's format.
+std::string ExcelBooleanText(bool value, const std::string& locale);
+
+// The functions of Excel's newer releases that a formula calls, in order and each once: the names
+// Excel writes with the prefix "_xlfn." or "_xlws." ("_xlfn.XLOOKUP(" -> "XLOOKUP"), or ODF with
+// "COM.MICROSOFT.", without the prefix.
+std::vector<std::string> NewerExcelFunctions(std::string_view formula);
+
+// The text read in place of "#NAME?" for a cell whose formula calls `function`, which the office
+// cannot compute.
+std::string UnsupportedFunctionText(const std::string& function);
 
 // Replaces every office error text of `grid` by ExcelErrorText's name for it.
 void UseExcelErrorNames(SheetGrid& grid);

@@ -50,6 +50,8 @@
 #include "sheets/office_connection.h"
 #include "sheets/office_profile.h"
 #include "sheets/palette.h"
+#include "sheets/saved_values.h"
+#include "sheets/workbook_file.h"
 
 namespace kalvo {
 
@@ -200,6 +202,15 @@ const SheetGrid& LoWorkbook::Grid() {
   }
   excel_view_->MendGeneralNumbers(formats, *grid);
   UseExcelErrorNames(*grid);
+  LoExcelView::SavedCells saved;
+  saved.read = [&](const std::vector<std::pair<int, int>>& cells) {
+    return ReadSavedValues(path_, info.name, cells);
+  };
+  saved.from_current_excel = [&] {
+    if (!saved_results_) saved_results_ = ReadSavedResults(path_);
+    return saved_results_->from_current_excel;
+  };
+  excel_view_->MendUnknownFunctions(formats, *grid, saved);
   info.grid = std::move(grid);
   return *info.grid;
 }

@@ -20,6 +20,7 @@
 #include "sheets/lo_excel_view.h"
 #include "sheets/sheet_grid.h"
 #include "sheets/spreadsheet.h"
+#include "sheets/workbook_file.h"
 
 namespace kalvo {
 
@@ -126,6 +127,7 @@ class LoWorkbook : public Spreadsheet {
   std::map<int, CellAddress> selection_;
   bool shown_ = false;
   std::unique_ptr<LoExcelView> excel_view_;
+  std::optional<SavedResults> saved_results_;  // read from the file when first needed
 };
 
 }  // namespace kalvo

@@ -114,5 +114,35 @@ TEST(ExcelText, ErrorNames) {
                              {"#NUM!", "Err:5021"}, {"", "#DIV/0!", "tekst Err:502"}}));
 }
 
+// The functions of newer Excel a formula calls, as Excel's and ODF's files mark them.
+TEST(ExcelText, NewerExcelFunctions) {
+  const struct {
+    const char* formula;
+    std::vector<std::string> functions;
+  } cases[] = {
+      {"_xlfn.XLOOKUP(2,B1:B2,C1:C2)", {"XLOOKUP"}},
+      {"SUM(A1:A3)+_xlfn.LET(_xlpm.x,2,_xlpm.x*_xlfn.XMATCH(3,B:B))", {"LET", "XMATCH"}},
+      {"_xlfn._xlws.FILTER(A1:A9,B1:B9>0)", {"FILTER"}},
+      {"_xlws.SORT(A1:A9)+_xlfn.XLOOKUP(1,A:A,B:B)+_xlfn.XLOOKUP(2,A:A,B:B)",
+       {"SORT", "XLOOKUP"}},
+      {"=COM.MICROSOFT.XLOOKUP(2;[.B1:.B2];[.C1:.C2])", {"XLOOKUP"}},
+      {"_xlfn.CEILING.MATH(A1)", {"CEILING.MATH"}},
+      {"NEPOZNATO_IME*2", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NewerExcelFunctions(c.formula), c.functions) << c.formula;
+  }
+  EXPECT_EQ(UnsupportedFunctionText("XLOOKUP"),
+            "funkcija XLOOKUP nije podržana u uredskom paketu ovog računala; spremite radnu "
+            "knjigu u Excelu ili zamijenite formulu vrijednošću");
+}
+
+TEST(ExcelText, Booleans) {
+  EXPECT_EQ(ExcelBooleanText(true, "hr-HR"), "TOČNO");
+  EXPECT_EQ(ExcelBooleanText(false, "hr-HR"), "NETOČNO");
+  EXPECT_EQ(ExcelBooleanText(true, "en-US"), "TRUE");
+  EXPECT_EQ(ExcelBooleanText(false, "de-DE"), "FALSE");
+}
+
 }  // namespace
 }  // namespace kalvo
