@@ -211,8 +211,18 @@ const SheetGrid& LoWorkbook::Grid() {
     return saved_results_->from_current_excel;
   };
   excel_view_->MendUnknownFunctions(formats, *grid, saved);
+  ShowTruthValues(info.name, *grid);
   info.grid = std::move(grid);
   return *info.grid;
+}
+
+void LoWorkbook::ShowTruthValues(const std::string& sheet, SheetGrid& grid) {
+  const std::string& locale = connection_->number_format().locale;
+  for (const auto& [at, value] : ReadSavedBooleans(path_, sheet)) {
+    const std::string& text = grid.Text(at.first, at.second);
+    if (text.empty() || text[0] == '#') continue;  // nothing there now, or an error value
+    grid.SetText(at.first, at.second, ExcelBooleanText(value, locale));
+  }
 }
 
 std::string LoWorkbook::ExportSheet(const SheetInfo& info) {

@@ -112,6 +112,9 @@ class LoWorkbook : public Spreadsheet {
   void CheckWritable(const char* operation);
   // The active sheet's texts as Excel shows them, read on first use.
   const SheetGrid& Grid();
+  // Shows the cells the file holds as truth values as Excel does, in the words of the number
+  // locale ("TOČNO", "TRUE"), whatever their format; the office shows them under their format.
+  void ShowTruthValues(const std::string& sheet, SheetGrid& grid);
   // The office's CSV export "as shown" of one sheet.
   std::string ExportSheet(const SheetInfo& info);
   ::com::sun::star::uno::Reference<::com::sun::star::table::XCell> Cell(int row, int column);

@@ -1,10 +1,15 @@
 #include "sheets/saved_values.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
 
+#include "sheets/compound_file.h"
 #include "sheets/zip_member.h"
 
 namespace kalvo {
@@ -27,6 +32,25 @@ std::optional<std::string> Attribute(std::string_view tag, std::string_view name
     return std::string(tag.substr(quote + 1, close - quote - 1));
   }
   return std::nullopt;
+}
+
+// Appends the code point `code` in UTF-8.
+void AppendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | code >> 6);
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | code >> 12);
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | code >> 18);
+    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
 }
 
 // The text with XML's character entities replaced by their characters.
@@ -54,21 +78,7 @@ std::string Unescape(std::string_view text) {
       const bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
       std::from_chars(entity.data() + (hex ? 2 : 1), entity.data() + entity.size(), code,
                       hex ? 16 : 10);
-      if (code < 0x80) {
-        out += static_cast<char>(code);
-      } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-      } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-      } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-      }
+      AppendUtf8(out, code);
     }
     i = semi;
   }
@@ -171,7 +181,110 @@ SavedValue CellValue(std::string_view cell, const Element& c,
   return out;
 }
 
+std::map<std::pair<int, int>, bool> XlsxBooleans(const fs::path& path, const std::string& sheet) {
+  std::map<std::pair<int, int>, bool> out;
+  const std::string part = SheetPart(path, sheet);
+  if (part.empty()) return out;
+  std::optional<std::string> xml = ReadZipMember(path, part);
+  if (!xml) return out;
+  for (auto c = NextElement(*xml, "c", 0); c; c = NextElement(*xml, "c", c->end)) {
+    if (Attribute(c->tag, "t") != "b") continue;
+    std::optional<std::string> reference = Attribute(c->tag, "r");
+    const std::pair<int, int> at = reference ? ParseCellReference(*reference) : std::pair{0, 0};
+    const std::string_view cell =
+        std::string_view(*xml).substr(c->content_begin, c->content_end - c->content_begin);
+    auto v = NextElement(cell, "v", 0);
+    if (at.first == 0 || !v || v->content_begin == v->content_end) continue;
+    out[at] = cell.substr(v->content_begin, v->content_end - v->content_begin) != "0";
+  }
+  return out;
+}
+
+// BIFF8 records of an .xls workbook stream.
+class BiffRecords {
+ public:
+  explicit BiffRecords(std::string stream) : stream_(std::move(stream)) {}
+  unsigned U8(size_t at) const {
+    return at < stream_.size() ? static_cast<unsigned char>(stream_[at]) : 0;
+  }
+  unsigned U16(size_t at) const { return U8(at) | U8(at + 1) << 8; }
+  unsigned long U32(size_t at) const {
+    return U16(at) | static_cast<unsigned long>(U16(at + 2)) << 16;
+  }
+  size_t size() const { return stream_.size(); }
+
+  // Calls `visit(type, offset of the record's data, length)` for the records from `from` to the
+  // EOF record that closes the substream begun there (substreams within it included).
+  template <typename Visit>
+  void Walk(size_t from, Visit visit) const {
+    int depth = 0;
+    for (size_t at = from; at + 4 <= stream_.size();) {
+      const unsigned type = U16(at);
+      const unsigned length = U16(at + 2);
+      if (type == 0x0809) ++depth;  // BOF
+      visit(type, at + 4, length);
+      if (type == 0x000A && --depth <= 0) return;  // EOF
+      at += 4 + length;
+    }
+  }
+
+ private:
+  std::string stream_;
+};
+
+// The name of a BOUNDSHEET8 record's sheet in UTF-8.
+std::string BoundSheetName(const BiffRecords& biff, size_t data) {
+  const unsigned count = biff.U8(data + 6);
+  const bool wide = (biff.U8(data + 7) & 1) != 0;
+  std::string name;
+  for (unsigned i = 0; i < count; ++i) {
+    AppendUtf8(name, wide ? biff.U16(data + 8 + 2 * i) : biff.U8(data + 8 + i));
+  }
+  return name;
+}
+
+std::map<std::pair<int, int>, bool> XlsBooleans(const fs::path& path, const std::string& sheet) {
+  std::map<std::pair<int, int>, bool> out;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CompoundFile file(bytes);
+  if (!file.Valid()) return out;
+  for (const auto& e : file.Directory()) {
+    if (e.name != u"Workbook" && e.name != u"Book") continue;
+    const BiffRecords biff(file.Stream(e, e.size));
+    std::optional<size_t> start;
+    biff.Walk(0, [&](unsigned type, size_t data, unsigned) {
+      if (type == 0x0085 && !start && BoundSheetName(biff, data) == sheet) {
+        start = biff.U32(data);  // BOUNDSHEET8: the stream offset of the sheet's BOF
+      }
+    });
+    if (!start || *start >= biff.size()) return out;
+    biff.Walk(*start, [&](unsigned type, size_t data, unsigned length) {
+      const std::pair<int, int> at{static_cast<int>(biff.U16(data)) + 1,
+                                   static_cast<int>(biff.U16(data + 2)) + 1};
+      if (type == 0x0205 && length >= 8 && biff.U8(data + 7) == 0) {  // BOOLERR, no error
+        out[at] = biff.U8(data + 6) != 0;
+      } else if (type == 0x0006 && length >= 14 && biff.U16(data + 12) == 0xFFFF &&
+                 biff.U8(data + 6) == 1) {  // FORMULA with a saved truth value
+        out[at] = biff.U8(data + 8) != 0;
+      }
+    });
+    return out;
+  }
+  return out;
+}
+
 }  // namespace
+
+std::map<std::pair<int, int>, bool> ReadSavedBooleans(const fs::path& path,
+                                                      const std::string& sheet) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ext == ".xlsx" || ext == ".xlsm") return XlsxBooleans(path, sheet);
+  if (ext == ".xls") return XlsBooleans(path, sheet);
+  return {};
+}
 
 std::pair<int, int> ParseCellReference(std::string_view reference) {
   size_t i = 0;

@@ -31,6 +31,8 @@ struct ViewCase {
   const char* hr;
   const char* en;
   const char* typed;
+  // Compared only in the workbook XlsxWriter wrote: the office's copies hold what it read.
+  bool generator_only = false;
 };
 
 const ViewCase kCases[] = {
@@ -74,6 +76,9 @@ const ViewCase kCases[] = {
      "1234.5"},
     // (" -   "; .ods keeps no "?" placeholders: " - ")
     {"0", "_-* #,##0.00_-;-* #,##0.00_-;_-* \"-\"??_-;_-@_-", nullptr, nullptr, nullptr},
+    // Truth values in the words of the system's language, whatever the format.
+    {"TRUE", "", "TOČNO", "TRUE", nullptr},
+    {"FALSE", "0.00", "NETOČNO", "FALSE", nullptr, /*generator_only=*/true},
     // Error values under the names Excel shows.
     {"=SQRT(-1)", "", "#NUM!", "#NUM!", nullptr},
     {"=1/0", "", "#DIV/0!", "#DIV/0!", nullptr},
@@ -126,6 +131,7 @@ TEST_F(ExcelView, CellsReadAsExcelShowsThem) {
     ASSERT_TRUE(book) << name;
     for (size_t i = 0; i < std::size(kCases); ++i) {
       const ViewCase& c = kCases[i];
+      if (c.generator_only && std::string(name) != "xlsxwriter.xlsx") continue;
       SCOPED_TRACE(testing::Message() << name << " A" << i + 1 << " " << c.content << " ["
                                       << c.format << "]");
       const std::string text = book->CellText(static_cast<int>(i) + 1, 1);
