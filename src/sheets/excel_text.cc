@@ -208,6 +208,66 @@ std::string UnsupportedFunctionText(const std::string& function) {
          "zamijenite formulu vrijednošću";
 }
 
+namespace {
+
+// The names of the functions `formula` calls (letters, digits, "." and "_" before "("), upper
+// case, outside string literals.
+std::vector<std::string> CalledFunctions(std::string_view formula) {
+  std::vector<std::string> out;
+  bool in_string = false;
+  size_t begin = std::string_view::npos;
+  for (size_t i = 0; i < formula.size(); ++i) {
+    const char c = formula[i];
+    if (c == '"') {
+      in_string = !in_string;
+      begin = std::string_view::npos;
+      continue;
+    }
+    if (in_string) continue;
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_') {
+      if (begin == std::string_view::npos) begin = i;
+      continue;
+    }
+    if (c == '(' && begin != std::string_view::npos) {
+      std::string name(formula.substr(begin, i - begin));
+      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      name.erase(0, name.rfind('.') == std::string::npos ? 0 : name.rfind('.') + 1);
+      out.push_back(name);
+    }
+    begin = std::string_view::npos;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ExcelInvalidArgumentError(std::string_view formula) {
+  // Functions whose invalid arguments Excel answers with #VALUE! (the office with Err:502).
+  static const char* const kValueFunctions[] = {
+      "VALUE", "DATEVALUE", "TIMEVALUE", "NUMBERVALUE", "MID",   "MIDB",  "LEFT",
+      "LEFTB", "RIGHT",     "RIGHTB",    "REPT",        "ROMAN", "ARABIC", "REPLACE",
+      "REPLACEB", "SUBSTITUTE", "CHAR",  "UNICHAR",     "CODE",  "FIXED", "FIND",
+      "FINDB", "SEARCH",    "SEARCHB",   "DATEDIF",     "EDATE", "EOMONTH"};
+  static const char* const kRefFunctions[] = {"INDEX", "OFFSET"};
+  // Functions whose invalid arguments Excel answers with #NUM!; any other function passes an
+  // error on and does not decide.
+  static const char* const kNumFunctions[] = {
+      "SQRT", "LN", "LOG", "LOG10", "FACT", "FACTDOUBLE", "DATE", "TIME", "ACOS", "ASIN",
+      "ACOSH", "ATANH", "POWER", "COMBIN", "PERMUT", "IRR", "RATE", "GAMMALN", "BASE"};
+  auto in = [](const std::string& name, const auto& list) {
+    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+  };
+  bool value = false, ref = false, num = false;
+  for (const std::string& name : CalledFunctions(formula)) {
+    value = value || in(name, kValueFunctions);
+    ref = ref || in(name, kRefFunctions);
+    num = num || in(name, kNumFunctions);
+  }
+  if (value && !ref && !num) return "#VALUE!";
+  if (ref && !value && !num) return "#REF!";
+  return "#NUM!";
+}
+
 void UseExcelErrorNames(SheetGrid& grid) {
   for (int r = 1; r <= grid.RowCount(); ++r) {
     for (int c = 1; c <= grid.ColumnCount(r); ++c) {

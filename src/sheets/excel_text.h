@@ -51,6 +51,14 @@ std::vector<std::string> NewerExcelFunctions(std::string_view formula);
 // cannot compute.
 std::string UnsupportedFunctionText(const std::string& function);
 
+// The error value Excel shows for `formula` where the office reports an invalid argument
+// ("Err:502", which it uses for what Excel calls #NUM!, #VALUE! and #REF!): "#VALUE!" when,
+// among the functions that raise the error, the formula calls only text and date functions whose
+// bad arguments Excel names so (VALUE, DATEVALUE, MID, LEFT, REPT, ROMAN ...), "#REF!" when it
+// calls only INDEX or OFFSET, else "#NUM!" (SQRT, LN, DATE, FACT ...; functions such as SUM or
+// IF only pass an error on).
+std::string ExcelInvalidArgumentError(std::string_view formula);
+
 // Replaces every office error text of `grid` by ExcelErrorText's name for it.
 void UseExcelErrorNames(SheetGrid& grid);
 

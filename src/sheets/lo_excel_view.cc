@@ -332,6 +332,23 @@ bool Usable(const SavedValue& value) {
 
 }  // namespace
 
+void LoExcelView::NameInvalidArguments(const SheetFormats& formats, SheetGrid& grid) {
+  std::vector<std::pair<int, int>> cells;
+  for (int r = 1; r <= grid.RowCount(); ++r) {
+    for (int c = 1; c <= grid.ColumnCount(r); ++c) {
+      if (grid.Text(r, c) == "Err:502") cells.emplace_back(r, c);
+    }
+  }
+  if (cells.empty()) return;
+  connection_.Call("formule na sheetu " + formats.name, [&] {
+    for (const auto& [row, column] : cells) {
+      const std::string formula =
+          Utf8(formats.sheet->getCellByPosition(column - 1, row - 1)->getFormula());
+      grid.SetText(row, column, ExcelInvalidArgumentError(formula));
+    }
+  });
+}
+
 void LoExcelView::MendUnknownFunctions(const SheetFormats& formats, SheetGrid& grid,
                                        const SavedCells& saved) {
   const std::vector<std::pair<int, int>> cells = NameErrors(grid);

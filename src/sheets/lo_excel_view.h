@@ -60,6 +60,10 @@ class LoExcelView {
   // Mends the General numbers of `grid` (the sheet's "as shown" texts).
   void MendGeneralNumbers(SheetFormats& formats, SheetGrid& grid);
 
+  // Names each invalid-argument error of `grid` ("Err:502") as Excel names it for the cell's
+  // formula (ExcelInvalidArgumentError): one formula read per such cell.
+  void NameInvalidArguments(const SheetFormats& formats, SheetGrid& grid);
+
   // The saved formulas and results of cells of a sheet ((row, column) from 1), as
   // ReadSavedValues gives them; `from_current_excel` whether the results are current Excel's.
   // Both are asked only when the sheet shows "#NAME?".

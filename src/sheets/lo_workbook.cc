@@ -201,6 +201,7 @@ const SheetGrid& LoWorkbook::Grid() {
     grid = std::make_unique<SheetGrid>(ParseCsvGrid(csv));
   }
   excel_view_->MendGeneralNumbers(formats, *grid);
+  excel_view_->NameInvalidArguments(formats, *grid);
   UseExcelErrorNames(*grid);
   LoExcelView::SavedCells saved;
   saved.read = [&](const std::vector<std::pair<int, int>>& cells) {

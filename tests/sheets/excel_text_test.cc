@@ -137,6 +137,28 @@ TEST(ExcelText, NewerExcelFunctions) {
             "knjigu u Excelu ili zamijenite formulu vrijednošću");
 }
 
+// The office's one invalid-argument error under the name Excel gives the same fault.
+TEST(ExcelText, InvalidArgumentErrors) {
+  const struct {
+    const char* formula;
+    const char* excel;
+  } cases[] = {
+      {"=SQRT(-1)", "#NUM!"},
+      {"=LN(0)+1", "#NUM!"},
+      {"=DATE(-1;1;1)", "#NUM!"},
+      {"=VALUE(\"abc\")", "#VALUE!"},
+      {"=SUM(DATEVALUE(A1);2)", "#VALUE!"},        // SUM only passes the error on
+      {"=MID(\"abc\";0;1)&REPT(\"a\";-1)", "#VALUE!"},
+      {"=IF(A1>0;ROMAN(-1);0)", "#VALUE!"},
+      {"=INDEX(B1:B2;5)", "#REF!"},
+      {"=SQRT(VALUE(A1))", "#NUM!"},               // either may have raised it
+      {"=\"SQRT(\"&VALUE(A1)", "#VALUE!"},          // a function's name inside a text
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExcelInvalidArgumentError(c.formula), c.excel) << c.formula;
+  }
+}
+
 TEST(ExcelText, Booleans) {
   EXPECT_EQ(ExcelBooleanText(true, "hr-HR"), "TOČNO");
   EXPECT_EQ(ExcelBooleanText(false, "hr-HR"), "NETOČNO");

@@ -82,6 +82,8 @@ const ViewCase kCases[] = {
     // Error values under the names Excel shows.
     {"=SQRT(-1)", "", "#NUM!", "#NUM!", nullptr},
     {"=1/0", "", "#DIV/0!", "#DIV/0!", nullptr},
+    {"=VALUE(\"abc\")", "", "#VALUE!", "#VALUE!", nullptr},  // the office: Err:502
+    {"=SUM(DATEVALUE(\"x\"),1)", "", "#VALUE!", "#VALUE!", nullptr},
 };
 
 std::string ReadBytes(const fs::path& path) {
