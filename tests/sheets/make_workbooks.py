@@ -18,6 +18,8 @@ General>", written to column A of the sheet "Brojevi" from row 1. Files written 
   missing_results.xlsx  openpyxl's workbook with the calcId of current Excel (no saved results)
   generator_xlookup.xlsx  XlsxWriter: A3 the XLOOKUP of current_excel.xlsx, saved 0, calcId
                         124519 and fullCalcOnLoad
+  table_inline.xlsx     XlsxWriter: the table Tablica1 (A1:B3, columns Naziv and Iznos = 10, 32)
+                        and A5 = SUM(Tablica1[Iznos]) saved 0, its texts as inline strings
 """
 import re
 import sys
@@ -111,6 +113,24 @@ def write_lookup(path, saved):
     book.close()
 
 
+def write_table_inline(path):
+    book = xlsxwriter.Workbook(path)
+    sheet = book.add_worksheet("Brojevi")
+    for row, (name, amount) in enumerate([("a", 10), ("b", 32)], start=1):
+        sheet.write_string(row, 0, name)
+        sheet.write_number(row, 1, amount)
+    sheet.add_table("A1:B3", {"name": "Tablica1",
+                              "columns": [{"header": "Naziv"}, {"header": "Iznos"}]})
+    sheet.write_formula(4, 0, "=SUM(Tablica1[Iznos])")
+    book.close()
+    with zipfile.ZipFile(path) as z:
+        shared = re.findall(r"<t[^>]*>([^<]*)</t>", z.read("xl/sharedStrings.xml").decode("utf-8"))
+    rewrite_member(path, "xl/worksheets/sheet1.xml", lambda xml: re.sub(
+        r'<c r="([A-Z]+[0-9]+)"( s="[0-9]+")? t="s"><v>([0-9]+)</v></c>',
+        lambda m: '<c r="%s"%s t="inlineStr"><is><t>%s</t></is></c>'
+                  % (m.group(1), m.group(2) or "", shared[int(m.group(3))]), xml))
+
+
 def add_modify_password(path):
     def change(xml):
         sharing = '<fileSharing userName="Kalvo" reservationPassword="CC3D"/>'
@@ -143,6 +163,7 @@ def main():
     write_openpyxl(out + "/missing_results.xlsx")
     set_calc_id(out + "/missing_results.xlsx", 191029)
     write_lookup(out + "/generator_xlookup.xlsx", saved=False)
+    write_table_inline(out + "/table_inline.xlsx")
 
 
 if __name__ == "__main__":
