@@ -11,8 +11,11 @@
 #include <com/sun/star/util/NumberFormat.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XNumberFormatTypes.hpp>
+#include <com/sun/star/util/NumberFormatter.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/util/XNumberFormatter.hpp>
+#include <com/sun/star/table/XCell.hpp>
 
 #include <algorithm>
 #include <climits>
@@ -30,6 +33,9 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
 namespace {
+
+// Excel's General shows at most this many characters (the minus sign apart).
+constexpr int kGeneralWidth = 11;
 
 // Format types whose texts carry decimal and thousands separators.
 constexpr sal_Int16 kNumericTypes = css::util::NumberFormat::NUMBER |
@@ -104,7 +110,8 @@ const LoExcelView::FormatInfo& LoExcelView::Classify(int key) {
     Reference<css::util::XNumberFormatTypes> types(number_formats_, UNO_QUERY_THROW);
     standard = standard_keys_.emplace(tag, types->getStandardIndex(locale)).first;
   }
-  if (standard->second == key) {
+  // Excel shows a number under a text format ("@", "[$-409]@") in General.
+  if (standard->second == key || (type & css::util::NumberFormat::TEXT) != 0) {
     info.kind = Kind::kGeneral;
   } else if ((type & kOtherTypes) == 0 && (type & kNumericTypes) != 0) {
     info.kind = Kind::kNumber;
@@ -171,14 +178,14 @@ void LoExcelView::Undo(SheetFormats& formats) {
 
 namespace {
 
-// Whether a text of `grid` may be a General number the office shows otherwise than Excel: more
-// than 11 digits, or E-notation.
+// Whether a text of `grid` may be a General number the office shows otherwise than Excel: wider
+// than Excel's 11 characters, or in E-notation.
 bool MayNeedMending(const SheetGrid& grid, char decimal_separator) {
   for (const auto& row : grid.rows()) {
     for (const auto& text : row) {
-      int digits = 0;
-      if (text.size() > 11 && IsGeneralNumberText(text, decimal_separator, &digits) &&
-          digits > 11) {
+      int width = 0;
+      if (text.size() > kGeneralWidth && IsGeneralNumberText(text, decimal_separator, &width) &&
+          width > kGeneralWidth) {
         return true;
       }
       if (text.find_first_of("Ee") != std::string::npos &&
@@ -198,11 +205,10 @@ namespace {
 struct Candidate {
   int row, column;  // from 1
   char decimal_separator;
-  bool exponent;
 };
 
-// The cells of `groups` (General ranges with their addresses) whose text is a number with more
-// than 11 digits, in E-notation, or written with other separators than the number locale's.
+// The cells of `groups` (General ranges with their addresses) whose text is a number wider than
+// Excel's General, in E-notation, or written with other separators than the number locale's.
 std::vector<Candidate> GeneralCandidates(
     const std::vector<LoExcelView::SheetFormats::Group*>& groups, const SheetGrid& grid) {
   std::vector<Candidate> out;
@@ -214,11 +220,11 @@ std::vector<Candidate> GeneralCandidates(
         const int last_column = std::min<int>(area.EndColumn + 1, grid.ColumnCount(r));
         for (int c = area.StartColumn + 1; c <= last_column; ++c) {
           const std::string& text = grid.Text(r, c);
-          int digits = 0;
-          if (text.empty() || !IsGeneralNumberText(text, separator, &digits)) continue;
+          int width = 0;
+          if (text.empty() || !IsGeneralNumberText(text, separator, &width)) continue;
           const bool exponent = text.find_first_of("Ee") != std::string::npos;
-          if (!exponent && !group->info.foreign && digits <= 11) continue;
-          out.push_back({r, c, separator, exponent});
+          if (!exponent && !group->info.foreign && width <= kGeneralWidth) continue;
+          out.push_back({r, c, separator});
         }
       }
     }
@@ -267,15 +273,123 @@ void LoExcelView::MendGeneralNumbers(SheetFormats& formats, SheetGrid& grid) {
         !(values[c.row - top][c.column - left] >>= value)) {
       continue;  // a text that only looks like a number
     }
-    std::string text = grid.Text(c.row, c.column);
-    if (c.exponent && std::trunc(value) != value) {
-      // A fraction the office writes in E-notation stays so, with our separator.
+    if (std::optional<std::string> general = ExcelGeneralText(value, ours)) {
+      grid.SetText(c.row, c.column, *general);
+    } else if (c.decimal_separator != ours) {  // 10^15 or more: the office's E-notation
+      std::string text = grid.Text(c.row, c.column);
       std::replace(text.begin(), text.end(), c.decimal_separator, ours);
       grid.SetText(c.row, c.column, text);
-    } else if (std::optional<std::string> general = ExcelGeneralText(value, ours)) {
-      grid.SetText(c.row, c.column, *general);
     }
   }
+}
+
+std::string LoExcelView::ShowNumber(int key, double value) {
+  const FormatInfo& info = Classify(key);
+  const char ours = number_format_.decimal_separator;
+  if (info.kind == Kind::kGeneral) {
+    if (std::optional<std::string> general = ExcelGeneralText(value, ours)) return *general;
+  }
+  if (!formatter_.is()) {
+    formatter_.set(css::util::NumberFormatter::create(connection_.remote()), UNO_QUERY_THROW);
+    formatter_->attachNumberFormatsSupplier(
+        Reference<css::util::XNumberFormatsSupplier>(document_, UNO_QUERY_THROW));
+  }
+  return Utf8(formatter_->convertNumberToString(info.converted >= 0 ? info.converted : key, value));
+}
+
+bool LoExcelView::OfficeKnows(const std::string& name) {
+  auto it = known_functions_.find(name);
+  if (it != known_functions_.end()) return it->second;
+  if (!functions_.is()) {
+    functions_.set(connection_.remote()->getServiceManager()->createInstanceWithContext(
+                       "com.sun.star.sheet.FunctionDescriptions", connection_.remote()),
+                   UNO_QUERY);
+  }
+  const bool known = functions_.is() && functions_->hasByName(OUStr(name));
+  known_functions_[name] = known;
+  return known;
+}
+
+namespace {
+
+constexpr char kNameError[] = "#NAME?";
+
+std::vector<std::pair<int, int>> NameErrors(const SheetGrid& grid) {
+  std::vector<std::pair<int, int>> out;
+  for (int r = 1; r <= grid.RowCount(); ++r) {
+    for (int c = 1; c <= grid.ColumnCount(r); ++c) {
+      if (grid.Text(r, c) == kNameError) out.emplace_back(r, c);
+    }
+  }
+  return out;
+}
+
+// Whether a saved result stands in for the office's "#NAME?".
+bool Usable(const SavedValue& value) {
+  return value.kind != SavedValue::Kind::kNone &&
+         !(value.kind == SavedValue::Kind::kError && value.text == kNameError);
+}
+
+}  // namespace
+
+void LoExcelView::NameInvalidArguments(const SheetFormats& formats, SheetGrid& grid) {
+  std::vector<std::pair<int, int>> cells;
+  for (int r = 1; r <= grid.RowCount(); ++r) {
+    for (int c = 1; c <= grid.ColumnCount(r); ++c) {
+      if (grid.Text(r, c) == "Err:502") cells.emplace_back(r, c);
+    }
+  }
+  if (cells.empty()) return;
+  connection_.Call("formule na sheetu " + formats.name, [&] {
+    for (const auto& [row, column] : cells) {
+      const std::string formula =
+          Utf8(formats.sheet->getCellByPosition(column - 1, row - 1)->getFormula());
+      grid.SetText(row, column, ExcelInvalidArgumentError(formula));
+    }
+  });
+}
+
+void LoExcelView::MendUnknownFunctions(const SheetFormats& formats, SheetGrid& grid,
+                                       const SavedCells& saved) {
+  const std::vector<std::pair<int, int>> cells = NameErrors(grid);
+  if (cells.empty()) return;
+  std::map<std::pair<int, int>, SavedValue> values = saved.read(cells);
+  const bool from_current_excel = saved.from_current_excel();
+  connection_.Call("formule na sheetu " + formats.name, [&] {
+    for (const auto& [row, column] : cells) {
+      SavedValue& value = values[{row, column}];
+      Reference<css::table::XCell> cell = formats.sheet->getCellByPosition(column - 1, row - 1);
+      if (value.formula.empty()) value.formula = Utf8(cell->getFormula());
+      const std::vector<std::string> functions = NewerExcelFunctions(value.formula);
+      if (functions.empty()) continue;
+      std::string text;
+      if (from_current_excel && Usable(value)) {
+        switch (value.kind) {
+          case SavedValue::Kind::kNumber: {
+            Reference<css::beans::XPropertySet> props(cell, UNO_QUERY_THROW);
+            sal_Int32 key = 0;
+            props->getPropertyValue("NumberFormat") >>= key;
+            text = ShowNumber(key, value.number);
+            break;
+          }
+          case SavedValue::Kind::kBoolean:
+            text = ExcelBooleanText(value.number != 0, number_format_.locale);
+            break;
+          default:
+            text = value.text;
+        }
+      } else {
+        for (const std::string& function : functions) {
+          if (!OfficeKnows(function)) {
+            text = UnsupportedFunctionText(function);
+            break;
+          }
+        }
+        if (text.empty()) continue;  // the office knows them all: "#NAME?" has another cause
+      }
+      grid.SetText(row, column, text);
+    }
+  });
 }
 
 }  // namespace kalvo

@@ -5,8 +5,11 @@
 //     a sheet with such formats is exported again with each swapped for the same format converted
 //     to the number locale, and the originals are put back;
 //   - the General format shows up to 15 significant digits in the office, floating-point residues
-//     included (0,559999999999945), where Excel shows at most 11 digits (0,56): such texts are
-//     made again from the cells' values (ExcelGeneralText).
+//     included (0,559999999999945), where Excel shows at most 11 characters (0,56): such texts
+//     are made again from the cells' values (ExcelGeneralText); a number under a text format
+//     ("@", "[$-409]@") is shown by Excel in General too;
+//   - a formula calling a function of newer Excel that the office lacks shows "#NAME?": its
+//     result is the one current Excel saved in the file, or a message naming the function.
 #ifndef KALVO_SHEETS_LO_EXCEL_VIEW_H_
 #define KALVO_SHEETS_LO_EXCEL_VIEW_H_
 
@@ -16,8 +19,11 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatter.hpp>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -25,6 +31,7 @@
 
 #include "common/number_format.h"
 #include "sheets/libre_office.h"
+#include "sheets/saved_values.h"
 #include "sheets/sheet_grid.h"
 
 namespace kalvo {
@@ -53,6 +60,24 @@ class LoExcelView {
   // Mends the General numbers of `grid` (the sheet's "as shown" texts).
   void MendGeneralNumbers(SheetFormats& formats, SheetGrid& grid);
 
+  // Names each invalid-argument error of `grid` ("Err:502") as Excel names it for the cell's
+  // formula (ExcelInvalidArgumentError): one formula read per such cell.
+  void NameInvalidArguments(const SheetFormats& formats, SheetGrid& grid);
+
+  // The saved formulas and results of cells of a sheet ((row, column) from 1), as
+  // ReadSavedValues gives them; `from_current_excel` whether the results are current Excel's.
+  // Both are asked only when the sheet shows "#NAME?".
+  struct SavedCells {
+    std::function<std::map<std::pair<int, int>, SavedValue>(
+        const std::vector<std::pair<int, int>>&)> read;
+    std::function<bool()> from_current_excel;
+  };
+  // Replaces each "#NAME?" of `grid` whose formula calls a function of newer Excel: by the
+  // result current Excel saved for the cell, shown under the cell's format as Excel shows it,
+  // when `saved` has one; else, when the office lacks the function, by UnsupportedFunctionText.
+  // Any other "#NAME?" (a name Excel does not know either) stays.
+  void MendUnknownFunctions(const SheetFormats& formats, SheetGrid& grid, const SavedCells& saved);
+
  private:
   enum class Kind { kOther, kGeneral, kNumber };
   struct FormatInfo {
@@ -62,6 +87,11 @@ class LoExcelView {
     int converted = -1;            // kNumber + foreign: the format in the number locale
   };
   const FormatInfo& Classify(int key);
+  // The text of `value` under format `key` as Excel shows it (General as ExcelGeneralText, a
+  // format with other separators in its conversion); called inside a connection call.
+  std::string ShowNumber(int key, double value);
+  // Whether the office computes the function `name` (English name); cached.
+  bool OfficeKnows(const std::string& name);
   std::pair<char, char> Separators(const ::com::sun::star::lang::Locale& locale);
 
   LibreOffice::Connection& connection_;
@@ -72,6 +102,9 @@ class LoExcelView {
   std::map<int, FormatInfo> formats_;
   std::map<std::string, int> standard_keys_;  // locale -> its General format's key
   std::map<std::string, std::pair<char, char>> separators_;  // locale -> decimal, thousands
+  ::com::sun::star::uno::Reference<::com::sun::star::util::XNumberFormatter> formatter_;
+  ::com::sun::star::uno::Reference<::com::sun::star::container::XNameAccess> functions_;
+  std::map<std::string, bool> known_functions_;
 };
 
 struct LoExcelView::SheetFormats {

@@ -50,6 +50,8 @@
 #include "sheets/office_connection.h"
 #include "sheets/office_profile.h"
 #include "sheets/palette.h"
+#include "sheets/saved_values.h"
+#include "sheets/workbook_file.h"
 
 namespace kalvo {
 
@@ -203,9 +205,29 @@ const SheetGrid& LoWorkbook::Grid() {
     grid = std::make_unique<SheetGrid>(ParseCsvGrid(csv));
   }
   excel_view_->MendGeneralNumbers(formats, *grid);
+  excel_view_->NameInvalidArguments(formats, *grid);
   UseExcelErrorNames(*grid);
+  LoExcelView::SavedCells saved;
+  saved.read = [&](const std::vector<std::pair<int, int>>& cells) {
+    return ReadSavedValues(path_, info.name, cells);
+  };
+  saved.from_current_excel = [&] {
+    if (!saved_results_) saved_results_ = ReadSavedResults(path_);
+    return saved_results_->from_current_excel;
+  };
+  excel_view_->MendUnknownFunctions(formats, *grid, saved);
+  ShowTruthValues(info.name, *grid);
   info.grid = std::move(grid);
   return *info.grid;
+}
+
+void LoWorkbook::ShowTruthValues(const std::string& sheet, SheetGrid& grid) {
+  const std::string& locale = connection_->number_format().locale;
+  for (const auto& [at, value] : ReadSavedBooleans(path_, sheet)) {
+    const std::string& text = grid.Text(at.first, at.second);
+    if (text.empty() || text[0] == '#') continue;  // nothing there now, or an error value
+    grid.SetText(at.first, at.second, ExcelBooleanText(value, locale));
+  }
 }
 
 std::string LoWorkbook::ExportSheet(const SheetInfo& info) {

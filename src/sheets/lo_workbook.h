@@ -20,6 +20,7 @@
 #include "sheets/lo_excel_view.h"
 #include "sheets/sheet_grid.h"
 #include "sheets/spreadsheet.h"
+#include "sheets/workbook_file.h"
 
 namespace kalvo {
 
@@ -115,6 +116,9 @@ class LoWorkbook : public Spreadsheet {
   void CheckWritable(const char* operation);
   // The active sheet's texts as Excel shows them, read on first use.
   const SheetGrid& Grid();
+  // Shows the cells the file holds as truth values as Excel does, in the words of the number
+  // locale ("TOČNO", "TRUE"), whatever their format; the office shows them under their format.
+  void ShowTruthValues(const std::string& sheet, SheetGrid& grid);
   // The office's CSV export "as shown" of one sheet.
   std::string ExportSheet(const SheetInfo& info);
   ::com::sun::star::uno::Reference<::com::sun::star::table::XCell> Cell(int row, int column);
@@ -130,6 +134,7 @@ class LoWorkbook : public Spreadsheet {
   std::map<int, CellAddress> selection_;
   bool shown_ = false;
   std::unique_ptr<LoExcelView> excel_view_;
+  std::optional<SavedResults> saved_results_;  // read from the file when first needed
 };
 
 }  // namespace kalvo

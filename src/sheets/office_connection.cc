@@ -460,8 +460,8 @@ Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& p
                            "spremite je bez te zaštite pa pokrenite ponovo: " + path.string());
   }
   documents_.push_back(doc);
-  // Saved results that the workbook itself declares stale are computed again, as Excel does.
-  if (AsksFullRecalculation(path)) {
+  // Saved results that Excel would compute again on opening the workbook are computed again.
+  if (ReadSavedResults(path).recalculate) {
     try {
       Call("izračun " + path.filename().string(), [&] {
         Reference<css::sheet::XCalculatable> calculatable(doc, UNO_QUERY_THROW);

@@ -1,6 +1,6 @@
-// What a workbook file says about itself before the office opens it: whether it asks to be
-// recalculated on opening and whether it is enciphered with a password to open. Read straight
-// from the file (ZIP members of .xlsx and .ods, the compound-file header of .xls).
+// What a workbook file says about itself before the office opens it: whether Excel would compute
+// its formulas again on opening it and whether it is enciphered with a password to open. Read
+// straight from the file (ZIP members of .xlsx and .ods, the compound-file header of .xls).
 #ifndef KALVO_SHEETS_WORKBOOK_FILE_H_
 #define KALVO_SHEETS_WORKBOOK_FILE_H_
 
@@ -8,11 +8,25 @@
 
 namespace kalvo {
 
-// Whether an .xlsx (or .xlsm) asks for a full recalculation when it is opened
-// (<calcPr fullCalcOnLoad="1"/> in its workbook part), as files written by report generators do
-// whose formulas carry no real saved result. false for every other file and for a file that
-// cannot be read.
-bool AsksFullRecalculation(const std::filesystem::path& path);
+// The calculation engine of the Excel release current today (Microsoft 365 and Excel 2019 and
+// later write calcId 191029). Excel computes every formula again when it opens a workbook last
+// calculated by an earlier engine (a lower calcId) or by none (no calcId).
+constexpr long kCurrentExcelCalcId = 191029;
+
+// How the saved formula results of a workbook stand, as Excel judges them on opening it.
+struct SavedResults {
+  // Excel would compute the formulas again: the workbook asks for it (fullCalcOnLoad), was last
+  // calculated by an earlier engine or by none, or lacks the saved result of a formula.
+  bool recalculate = false;
+  // The saved results are current Excel's own (calcId of the current release or later, no
+  // fullCalcOnLoad): a result the office cannot compute may be read from the file.
+  bool from_current_excel = false;
+};
+
+// Reads how the saved results of `path` stand: .xlsx and .xlsm by their calcPr and their cells,
+// .xls by its RECALCID record (the same engine numbers). An .ods, and a file that cannot be read,
+// keep their saved results (nothing to recalculate, none from Excel).
+SavedResults ReadSavedResults(const std::filesystem::path& path);
 
 // Whether the workbook can only be opened with a password: an enciphered .xlsx (a compound file
 // with an "EncryptionInfo" stream), an .xls whose workbook stream begins with a FILEPASS record,

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "common/errors.h"
+#include "sheets/excel_text.h"
 #include "sheets/lo_test_env.h"
 #include "sheets/workbook_file.h"
 #include "values/number_form.h"
@@ -30,6 +31,8 @@ struct ViewCase {
   const char* hr;
   const char* en;
   const char* typed;
+  // Compared only in the workbook XlsxWriter wrote: the office's copies hold what it read.
+  bool generator_only = false;
 };
 
 const ViewCase kCases[] = {
@@ -41,12 +44,21 @@ const ViewCase kCases[] = {
     {"1234.5", "[$-41A]#,##0.00", "1.234,50", "1,234.50", "1234.5"},
     {"1234.5", "[$€-41A] #,##0.00", "€ 1.234,50", "€ 1,234.50", nullptr},
     {"2.345", "#,##0.00", "2,35", "2.35", "2.35"},
-    // General: at most 11 digits, the fraction rounded to fit, whole numbers in full.
+    // General: at most 11 characters, the separator counting and the minus sign not; the
+    // fraction rounded to fit, whole numbers in full (on purpose; Excel: E-notation past 11).
+    {"1234567.5", "", "1234567,5", "1234567.5", "1234567.5"},                  // 9
+    {"=12345678+0.5", "", "12345678,5", "12345678.5", "12345678.5"},           // 10
+    {"12345678.125", "", "12345678,13", "12345678.13", "12345678.13"},         // 11 (12)
+    {"=-123456789.123", "", "-123456789,1", "-123456789.1", "-123456789.1"},   // 11 (13)
+    {"1234567890.12", "", "1234567890", "1234567890", "1234567890"},           // 10 (13)
+    {"123456789012", "", "123456789012", "123456789012", "123456789012"},      // 12, whole
+    {"0.0000123456", "", "1,23456E-05", "1.23456E-05", "1.23456E-5"},  // Excel's E-form
+    {"=1/100000", "", "0,00001", "0.00001", "1E-5"},
     {"=1234.56-1234", "", "0,56", "0.56", "0.56"},
     {"=109124.68-100000", "", "9124,68", "9124.68", "9124.68"},
     {"=1234000.891+567", "", "1234567,891", "1234567.891", "1234567.891"},
     {"=-1234.56+1234", "", "-0,56", "-0.56", "-0.56"},
-    {"=2/3", "", "0,6666666667", "0.6666666667", "0.6666666667"},
+    {"=2/3", "", "0,666666667", "0.666666667", "0.666666667"},
     {"3.5", "", "3,5", "3.5", "3.5"},
     {"12345678901", "", "12345678901", "12345678901", "12345678901"},
     {"123456789012345", "", "123456789012345", "123456789012345", "123456789012345"},
@@ -54,6 +66,9 @@ const ViewCase kCases[] = {
     {"=12345678901*10+0.5", "", "123456789011", "123456789011", "123456789011"},
     {"=0.1+0.2-0.3", "", "0", "0", "0"},
     {"=21*2", "[$-409]General", "42", "42", "42"},
+    // A number under a text format is shown in General, with the system's separators.
+    {"1234.5", "[$-409]@", "1234,5", "1234.5", "1234.5"},
+    {"=1234.56-1234", "@", "0,56", "0.56", "0.56"},
     {"=1/8", "[$-409]General", "0,125", "0.125", "0.125"},
     // Accounting format: Excel's fill up to the column's width is not read (on purpose), the
     // padding of "_-" is; a zero is shown as "-", which is no number.
@@ -61,9 +76,14 @@ const ViewCase kCases[] = {
      "1234.5"},
     // (" -   "; .ods keeps no "?" placeholders: " - ")
     {"0", "_-* #,##0.00_-;-* #,##0.00_-;_-* \"-\"??_-;_-@_-", nullptr, nullptr, nullptr},
+    // Truth values in the words of the system's language, whatever the format.
+    {"TRUE", "", "TOČNO", "TRUE", nullptr},
+    {"FALSE", "0.00", "NETOČNO", "FALSE", nullptr, /*generator_only=*/true},
     // Error values under the names Excel shows.
     {"=SQRT(-1)", "", "#NUM!", "#NUM!", nullptr},
     {"=1/0", "", "#DIV/0!", "#DIV/0!", nullptr},
+    {"=VALUE(\"abc\")", "", "#VALUE!", "#VALUE!", nullptr},  // the office: Err:502
+    {"=SUM(DATEVALUE(\"x\"),1)", "", "#VALUE!", "#VALUE!", nullptr},
 };
 
 std::string ReadBytes(const fs::path& path) {
@@ -113,6 +133,7 @@ TEST_F(ExcelView, CellsReadAsExcelShowsThem) {
     ASSERT_TRUE(book) << name;
     for (size_t i = 0; i < std::size(kCases); ++i) {
       const ViewCase& c = kCases[i];
+      if (c.generator_only && std::string(name) != "xlsxwriter.xlsx") continue;
       SCOPED_TRACE(testing::Message() << name << " A" << i + 1 << " " << c.content << " ["
                                       << c.format << "]");
       const std::string text = book->CellText(static_cast<int>(i) + 1, 1);
@@ -124,21 +145,54 @@ TEST_F(ExcelView, CellsReadAsExcelShowsThem) {
   }
 }
 
-TEST_F(ExcelView, StaleSavedResultsAreRecalculatedOnlyWhenTheWorkbookAsks) {
+// Formula results as Excel has them on opening a workbook: computed again where Excel computes
+// them again (asked to, last calculated by an earlier engine or none, results missing), saved
+// results kept where current Excel computed them, and never "#NAME?" for a function of newer
+// Excel that the office lacks (LibreOffice computes XLOOKUP from 24.8 on).
+TEST_F(ExcelView, FormulaResultsAsExcelHasThem) {
+  const bool hr = LoTestEnv::Options().number_format.decimal_separator == ',';
+  const std::string lacks = UnsupportedFunctionText("XLOOKUP");
   const struct {
     const char* book;
-    const char* a2;
+    int row;  // of column A
+    const char* hr;
+    const char* en;
+    bool office_may_lack;  // the message where the office lacks XLOOKUP
   } cases[] = {
-      {"openpyxl.xlsx", "42"},       // no saved result, recalculation asked
-      {"saved_results.xlsx", "5"},   // saved result kept: no recalculation asked
+      {"openpyxl.xlsx", 2, "42", "42", false},           // no saved result, recalculation asked
+      {"saved_results.xlsx", 2, "42", "42", false},      // stale 5 of an earlier engine (124519)
+      {"missing_results.xlsx", 2, "42", "42", false},    // current Excel's calcId, no results
+      {"current_excel.xlsx", 2, "5", "5", false},        // current Excel's saved result stands
+      {"current_excel.xlsx", 3, "20", "20", false},      // XLOOKUP: current Excel's result
+      {"current_excel.xlsx", 4, "1.234,50", "1,234.50", false},  // under the cell's format
+      {"current_excel.xlsx", 5, "dva", "dva", false},
+      {"current_excel.xlsx", 6, "#NAME?", "#NAME?", false},  // a name Excel lacks as well
+      {"generator_xlookup.xlsx", 3, "20", "20", true},   // saved 0 asks to be recomputed
+      {"generator_xlookup.xlsx", 4, "1.234,50", "1,234.50", true},
+      {"table_inline.xlsx", 5, "42", "42", false},       // a table's column by its name
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.book << " A" << c.row);
     auto book = LoTestEnv::Office().Open(*dir_ / c.book);
-    EXPECT_EQ(book->CellText(2, 1), c.a2) << c.book;
+    const std::string text = book->CellText(c.row, 1);
+    if (c.office_may_lack && text == lacks) continue;
+    EXPECT_EQ(text, hr ? c.hr : c.en);
   }
-  EXPECT_TRUE(AsksFullRecalculation(*dir_ / "xlsxwriter.xlsx"));
-  EXPECT_FALSE(AsksFullRecalculation(*dir_ / "saved_results.xlsx"));
-  EXPECT_FALSE(AsksFullRecalculation(*dir_ / "office.xls"));
+  const struct {
+    const char* book;
+    bool recalculate;
+    bool from_current_excel;
+  } files[] = {
+      {"xlsxwriter.xlsx", true, false},   {"saved_results.xlsx", true, false},
+      {"missing_results.xlsx", true, true}, {"current_excel.xlsx", false, true},
+      {"office.xls", true, false},        {"office.xlsx", true, false},
+      {"office.ods", false, false},
+  };
+  for (const auto& f : files) {
+    const SavedResults saved = ReadSavedResults(*dir_ / f.book);
+    EXPECT_EQ(saved.recalculate, f.recalculate) << f.book;
+    EXPECT_EQ(saved.from_current_excel, f.from_current_excel) << f.book;
+  }
 }
 
 TEST_F(ExcelView, SheetNamesWithPercentAndHexDigits) {
