@@ -32,6 +32,7 @@
 #include "app/gui/help_window.h"
 #include "app/gui/log_view.h"
 #include "app/gui/settings_dialog.h"
+#include "app/gui/start_period.h"
 #include "app/gui/window_dialogs.h"
 #include "app/gui/xml_view.h"
 #include "common/errors.h"
@@ -103,7 +104,12 @@ void MainWindow::StartUp() {
   QApplication::setWindowIcon(icon);
 
   company_ = ReadCompanyConfig(startup_.config);
-  year_box_->setValue(QDate::currentDate().year());
+  // The last quarter that has ended, with its year: in January the 4th quarter of last year,
+  // which a user would otherwise have to choose in both choosers.
+  const StartPeriod start = LastEndedQuarter(
+      startup_.today.isValid() ? startup_.today : QDate::currentDate());
+  period_box_->setCurrentIndex(start.quarter - 1);
+  year_box_->setValue(start.year);
 
   window_title_ = DefaultWindowTitle();
   QString startup_error;

@@ -5,6 +5,7 @@
 #ifndef KALVO_APP_GUI_MAIN_WINDOW_H_
 #define KALVO_APP_GUI_MAIN_WINDOW_H_
 
+#include <QDate>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,7 @@ struct WindowStartup {
   std::filesystem::path temp_folder;       // the private temporary folder
   Config config;                           // kalvo.ini beside the program and the user's
   std::filesystem::path user_config_path;  // the user's kalvo.ini (written by "Postavke")
+  QDate today;                             // the day start-up takes as today (invalid: the system's)
 };
 
 class MainWindow : public QMainWindow, public RunView {
