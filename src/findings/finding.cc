@@ -26,6 +26,8 @@ std::string_view FindingKindName(FindingKind kind) {
       return "guarded_end";
     case FindingKind::kRunFailed:
       return "run_failed";
+    case FindingKind::kSwappedWorkbooks:
+      return "swapped_workbooks";
   }
   return "unknown";
 }
@@ -52,8 +54,14 @@ std::string_view FindingKindLabel(FindingKind kind) {
       return "Prekid izvođenja";
     case FindingKind::kRunFailed:
       return "Greška izvođenja";
+    case FindingKind::kSwappedWorkbooks:
+      return "Zamijenjene radne knjige";
   }
   return "";
+}
+
+bool IsWarning(FindingKind kind) {
+  return kind == FindingKind::kStoreWarning || kind == FindingKind::kSwappedWorkbooks;
 }
 
 const FindingCell& Finding::Main() const {
@@ -80,6 +88,16 @@ const Finding* FindingAtLogLine(const std::vector<Finding>& findings, int log_li
     }
   }
   return nullptr;
+}
+
+int CellNamedByLogLine(const Finding& finding, std::string_view line) {
+  const std::string_view text = TrimBlanks(line);
+  for (std::size_t i = 0; i < finding.cells.size(); ++i) {
+    const std::string& name = finding.cells[i].position;
+    if (name.empty() || text.substr(0, name.size()) != name) continue;
+    if (text.size() == name.size() || text[name.size()] == ' ') return static_cast<int>(i);
+  }
+  return -1;
 }
 
 }  // namespace kalvo

@@ -24,7 +24,15 @@ enum class FindingKind {
   kUnresolved,        // a placeholder left in the report text
   kGuardedEnd,        // the run ended at one of its guarded points
   kRunFailed,         // the run ended through an unexpected error
+  kSwappedWorkbooks,  // the FIN and DOD workbooks look exchanged (a warning)
 };
+
+// The last kind, for walking all of them.
+inline constexpr FindingKind kLastFindingKind = FindingKind::kSwappedWorkbooks;
+
+// Whether findings of `kind` are warnings, which the run does not count as errors (a value stored
+// otherwise than read, workbooks that look exchanged); every other kind is an error.
+bool IsWarning(FindingKind kind);
 
 // The stable English name of a kind ("position_value", "sheet_not_found", ...), as the JSON
 // result and its schema spell it.
@@ -91,6 +99,11 @@ void SetWorkbookFiles(std::vector<Finding>& findings, const std::string& fin_fil
 
 // The finding whose run-log lines include `log_line`; nullptr when none does.
 const Finding* FindingAtLogLine(const std::vector<Finding>& findings, int log_line);
+
+// The index into `finding.cells` of the position a run-log line of the finding names (a check
+// lists each position on a line of its own: "\tName [FIN] [Sheet] ..."); the first cell of that
+// position when several rows have it. -1 when the line names none of them.
+int CellNamedByLogLine(const Finding& finding, std::string_view line);
 
 }  // namespace kalvo
 

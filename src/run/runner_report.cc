@@ -39,10 +39,8 @@ void Runner::StartGeneration() {
   positions_.findings = &findings_;
   positions_.number_format = request_.number_format;
   positions_.color_cells = request_.options.ColorCells;
-  if (auto warning =
-          SwappedWorkbooksWarning(settings, request_.report_type, *state_.fin, *state_.dod)) {
-    out_.AddLogLine(*warning, kLogDarkRed);
-  }
+  WarnOfSwappedWorkbooks(settings, request_.report_type, *state_.fin, *state_.dod, out_,
+                         &findings_);
 }
 
 // An error inside leaves the transaction open; Fail() drops the batch, which rolls it back.

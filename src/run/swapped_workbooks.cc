@@ -2,12 +2,17 @@
 
 #include <set>
 
+#include "common/run_output.h"
+#include "findings/finding_list.h"
 #include "settings/settings_tables.h"
 #include "sheets/spreadsheet.h"
 
 namespace kalvo {
 
 namespace {
+
+constexpr std::string_view kWarningStart = "UPOZORENJE: ";
+constexpr std::string_view kWarningEnd = "jesu li datoteke FIN i DOD možda zamijenjene?";
 
 // Whether `book` has no sheet of `expected` (false when nothing is expected).
 bool HoldsNone(Spreadsheet& book, const std::set<std::string>& expected) {
@@ -37,9 +42,27 @@ std::optional<std::string> SwappedWorkbooksWarning(SettingsTables& settings,
   std::string which = fin_wrong && dod_wrong ? "Radne knjige [FIN] i [DOD] nemaju"
                       : fin_wrong            ? "Radna knjiga [FIN] nema"
                                              : "Radna knjiga [DOD] nema";
-  return "UPOZORENJE: " + which +
-         " ni jedan od sheetova koje postavke za nju očekuju; jesu li datoteke FIN i DOD "
-         "možda zamijenjene?";
+  return std::string(kWarningStart) + which +
+         " ni jedan od sheetova koje postavke za nju očekuju; " + std::string(kWarningEnd);
+}
+
+void WarnOfSwappedWorkbooks(SettingsTables& settings, const std::string& report_type,
+                            Spreadsheet& fin, Spreadsheet& dod, RunOutput& out,
+                            FindingList* findings) {
+  std::optional<std::string> warning = SwappedWorkbooksWarning(settings, report_type, fin, dod);
+  if (!warning) return;
+  const int mark = findings != nullptr ? findings->Mark() : 0;
+  out.AddLogLine(*warning, kLogDarkRed);
+  if (findings == nullptr) return;
+  Finding finding;
+  finding.kind = FindingKind::kSwappedWorkbooks;
+  finding.message = *warning;
+  findings->Add(std::move(finding), mark);
+}
+
+bool IsSwappedWorkbooksWarning(std::string_view line) {
+  return line.substr(0, kWarningStart.size()) == kWarningStart && line.size() >= kWarningEnd.size() &&
+         line.substr(line.size() - kWarningEnd.size()) == kWarningEnd;
 }
 
 }  // namespace kalvo

@@ -5,9 +5,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kalvo {
 
+class FindingList;
+class RunOutput;
 class Spreadsheet;
 struct SettingsTables;
 
@@ -18,6 +21,15 @@ struct SettingsTables;
 std::optional<std::string> SwappedWorkbooksWarning(SettingsTables& settings,
                                                    const std::string& report_type,
                                                    Spreadsheet& fin, Spreadsheet& dod);
+
+// Logs SwappedWorkbooksWarning in dark red through `out`, when there is one, and adds it to
+// `findings` (when given) as a warning of its own kind (kSwappedWorkbooks, no cells).
+void WarnOfSwappedWorkbooks(SettingsTables& settings, const std::string& report_type,
+                            Spreadsheet& fin, Spreadsheet& dod, RunOutput& out,
+                            FindingList* findings);
+
+// Whether a run-log line is that warning.
+bool IsSwappedWorkbooksWarning(std::string_view line);
 
 }  // namespace kalvo
 

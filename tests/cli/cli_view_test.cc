@@ -57,5 +57,30 @@ TEST(CliViewTest, ProgressBarOnlyWhenAsked) {
   std::fclose(err);
 }
 
+// The warning that the workbooks look exchanged is in the log and, once, on standard error; when
+// the log itself goes to standard error it is not written twice.
+TEST(CliViewTest, SwappedWorkbooksWarningAlsoOnStandardError) {
+  const std::string warning =
+      "UPOZORENJE: Radna knjiga [FIN] nema ni jedan od sheetova koje postavke za nju očekuju; "
+      "jesu li datoteke FIN i DOD možda zamijenjene?";
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  CliView view(out, err, false, /*progress=*/false, std::nullopt);
+  view.AddLogLine("Generiranje izvještaja...", kLogBlack);
+  view.AddLogLine(warning, kLogDarkRed);
+  view.Finish();
+  EXPECT_EQ(Captured(out), "Generiranje izvještaja...\n" + warning + "\n");
+  EXPECT_EQ(Captured(err), "kalvo-cli: " + warning + "\n");
+  std::fclose(out);
+  std::fclose(err);
+
+  std::FILE* both = std::tmpfile();
+  CliView on_err(both, both, false, /*progress=*/false, std::nullopt);
+  on_err.AddLogLine(warning, kLogDarkRed);
+  on_err.Finish();
+  EXPECT_EQ(Captured(both), warning + "\n");
+  std::fclose(both);
+}
+
 }  // namespace
 }  // namespace kalvo

@@ -55,5 +55,42 @@ TEST(FindingTest, WorkbookFilesFollowTheTagAsTheRunPicksTheInstance) {
   EXPECT_EQ(findings[0].cells[3].file, "");
 }
 
+// A check's run-log lines: its number and rule, then one line per position it names. A line goes
+// to its own position's cell (the first row of it for a line check), other lines to none.
+TEST(FindingTest, ALogLineGoesToThePositionItNames) {
+  Finding check;
+  check.kind = FindingKind::kCheckFailed;
+  check.cells = {{"Zalihe", "FIN", "Bilanca", 11, 10},
+                 {"ZaliheUkupno", "FIN", "Bilanca", 11, 11},
+                 {"Iznos", "DOD", "13. KR", 5, 4},
+                 {"Iznos", "DOD", "13. KR", 6, 4}};
+  struct Case {
+    const char* line;
+    int cell;
+  };
+  for (const Case& c : {Case{"\tZalihe [FIN] [Bilanca] Zalihe ukupno 12,00", 0},
+                        Case{"\tZaliheUkupno [FIN] [Bilanca] Ukupno 13,00", 1},
+                        Case{"  ZaliheUkupno", 1},
+                        Case{"\tIznos [DOD] [13. KR] Iznos", 2},
+                        Case{"3. Greška - podaci ne odgovaraju specifikaciji:", -1},
+                        Case{"KP-702 KR: završno stanje", -1},
+                        Case{"\tZalihe+ZaliheUkupno=0 ", -1},
+                        Case{"\tZaliheX [FIN]", -1},
+                        Case{"", -1}}) {
+    EXPECT_EQ(CellNamedByLogLine(check, c.line), c.cell) << c.line;
+  }
+}
+
+TEST(FindingTest, StoreWarningsAndSwappedWorkbooksAreTheWarnings) {
+  for (int k = 0; k <= static_cast<int>(kLastFindingKind); ++k) {
+    const auto kind = static_cast<FindingKind>(k);
+    EXPECT_EQ(IsWarning(kind),
+              kind == FindingKind::kStoreWarning || kind == FindingKind::kSwappedWorkbooks)
+        << FindingKindName(kind);
+    EXPECT_NE(FindingKindName(kind), "unknown");
+    EXPECT_FALSE(FindingKindLabel(kind).empty());
+  }
+}
+
 }  // namespace
 }  // namespace kalvo

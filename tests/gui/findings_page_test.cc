@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
@@ -115,6 +116,91 @@ TEST_F(FindingsPageTest, EnterAndDoubleClickJumpToTheFindingAndItsPositions) {
   testing::DoubleClick(table_->viewport(), row.center());
   ASSERT_EQ(jumps_.size(), 3u);
   EXPECT_EQ(jumps_[2].first, "Broj loš");
+}
+
+// A failed check shows its rule in the message column; a value stored otherwise than read says
+// plainly what it means. The filter finds a finding by any of its texts, also those no column
+// shows whole (a rule, a position after the first, a value read).
+class FindingsTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Finding check = Make(FindingKind::kCheckFailed, 3, "Zalihe", "DOD", "13. KR", 11, 10,
+                         "Greška - podaci ne odgovaraju specifikaciji:");
+    check.description = "KP-702 KR: završno stanje";
+    check.formula = "ZavrsnoStanje=PocetnoStanje+Povecanje";
+    check.cells.emplace_back("ZavrsnoStanje", "DOD", "13. KR", 11, 11);
+    Finding stored = Make(FindingKind::kStoreWarning, 0, "NazivDrustva", "FIN", "Podaci", 4, 3,
+                          "NazivDrustva Error writing variable");
+    Finding value = Make(FindingKind::kPositionValue, 1, "Broj", "FIN", "Bilanca", 12, 2,
+                         "Broj loš");
+    value.cells[0].Read("12,5x");
+    page_ = std::make_unique<FindingsPage>(nullptr, nullptr);
+    page_->resize(640, 400);
+    std::vector<Finding> findings = {value, check, stored};
+    SetWorkbookFiles(findings, "/d/FIN.xls", "/d/DOD.xls");  // as the run fills them in
+    page_->SetFindings(findings, "/d/FIN.xls", "/d/DOD.xls");
+    table_ = page_->findChild<QTableView*>("findings_table");
+    filter_ = page_->findChild<QLineEdit*>("findings_filter");
+    count_ = page_->findChild<QLabel*>("findings_count");
+  }
+
+  QString MessageAt(int row) const { return table_->model()->index(row, 6).data().toString(); }
+  int Rows() const { return table_->model()->rowCount(); }
+
+  std::unique_ptr<FindingsPage> page_;
+  QTableView* table_ = nullptr;
+  QLineEdit* filter_ = nullptr;
+  QLabel* count_ = nullptr;
+};
+
+TEST_F(FindingsTextTest, ACheckShowsItsRuleAndAWarningWhatItMeans) {
+  EXPECT_EQ(MessageAt(1), "Greška - podaci ne odgovaraju specifikaciji: KP-702 KR: završno "
+                          "stanje · ZavrsnoStanje=PocetnoStanje+Povecanje");
+  EXPECT_TRUE(MessageAt(2).startsWith("Upozorenje: vrijednost pozicije NazivDrustva nije broj"))
+      << MessageAt(2).toStdString();
+  EXPECT_TRUE(MessageAt(2).contains("radna knjiga FIN \"FIN.xls\", sheet \"Podaci\", ćelija C4"));
+  // The whole text in the tip and under the table, with the log's own words.
+  const QString tip = table_->model()->index(2, 6).data(Qt::ToolTipRole).toString();
+  EXPECT_TRUE(tip.startsWith(MessageAt(2)));
+  EXPECT_TRUE(tip.contains("U zapisniku: NazivDrustva Error writing variable"));
+  table_->setCurrentIndex(table_->model()->index(2, 0));
+  EXPECT_EQ(page_->findChild<QLabel*>("findings_detail")->text(), tip);
+}
+
+TEST_F(FindingsTextTest, TheFilterSearchesEveryTextOfAFinding) {
+  struct Case {
+    const char* text;
+    int rows;
+  };
+  for (const Case& c : {Case{"kp-702", 1}, Case{"PocetnoStanje+Povecanje", 1},
+                        Case{"ZavrsnoStanje", 1}, Case{"12,5x", 1}, Case{"nije broj", 1},
+                        Case{"Error writing", 1}, Case{"K11", 1}, Case{"FIN.xls", 2},
+                        Case{"13. KR", 1}, Case{"nema toga", 0}, Case{"", 3}}) {
+    filter_->setText(QString::fromUtf8(c.text));
+    EXPECT_EQ(Rows(), c.rows) << c.text;
+  }
+}
+
+// The list says what the tab says: errors and warnings apart; a filter adds how many it shows.
+TEST_F(FindingsTextTest, TheCountSaysErrorsAndWarningsApartAsTheTab) {
+  EXPECT_EQ(count_->text(), "Greške (2) · upozorenja 1");
+  EXPECT_EQ(FindingsPage::CountTitle(page_->findings()), count_->text());
+  filter_->setText("kp-702");
+  EXPECT_EQ(count_->text(), "prikazano 1 od 3 · Greške (2) · upozorenja 1");
+  struct Case {
+    std::vector<FindingKind> kinds;
+    const char* title;
+  };
+  for (const Case& c :
+       {Case{{}, "Greške"}, Case{{FindingKind::kSchema}, "Greške (1)"},
+        Case{{FindingKind::kStoreWarning}, "Greške · upozorenja 1"},
+        Case{{FindingKind::kSwappedWorkbooks, FindingKind::kSheetNotFound,
+              FindingKind::kSheetNotFound},
+             "Greške (2) · upozorenja 1"}}) {
+    std::vector<Finding> findings;
+    for (FindingKind kind : c.kinds) findings.push_back(Make(kind, 0, "", "", "", 0, 0, ""));
+    EXPECT_EQ(FindingsPage::CountTitle(findings), c.title);
+  }
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ inline std::filesystem::path ScratchFolder(const std::string& name) {
 // A window on fakes, with the program folder of the build (print layout, help text) unless told.
 struct WindowFixture {
   explicit WindowFixture(QStringList arguments = {}, Config config = DefaultConfig(),
-                         std::filesystem::path current = {}) {
+                         std::filesystem::path current = {}, QDate today = {}) {
     WindowStartup startup;
     startup.arguments = std::move(arguments);
     startup.program_folder = std::filesystem::path(KALVO_BINARY_DIR) / "bin";
@@ -154,6 +154,7 @@ struct WindowFixture {
     startup.temp_folder = ScratchFolder("temp");
     startup.config = std::move(config);
     startup.user_config_path = ScratchFolder("user") / "kalvo.ini";
+    startup.today = today;
     window = std::make_unique<MainWindow>(
         std::move(startup),
         [this](RunView& view) {

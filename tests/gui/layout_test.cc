@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "app/gui/window_size.h"
 #include "gui_fakes.h"
 
 namespace kalvo {
@@ -111,7 +112,7 @@ TEST(Layout, NothingOverlapsOrIsCutAtTheUsualSizes) {
     w.show();
     QApplication::processEvents();
     EXPECT_EQ(w.size(), size);
-    for (int page = 0; page < 4; ++page) {
+    for (int page = 0; page < 5; ++page) {
       w.findChild<QTabWidget*>("pages")->setCurrentIndex(page);
       QApplication::processEvents();
       if (const char* dir = std::getenv("KALVO_LAYOUT_PICTURES"); dir != nullptr && page == 0) {
@@ -125,6 +126,52 @@ TEST(Layout, NothingOverlapsOrIsCutAtTheUsualSizes) {
       }
     }
   }
+}
+
+// Whether `w` is shown whole inside the window `window` (not cut by its edge, not hidden).
+bool ShownWhole(QWidget* window, QWidget* w) {
+  if (w == nullptr || !w->isVisible() || w->size().isEmpty()) return false;
+  const QRect in_window(w->mapTo(window, QPoint(0, 0)), w->size());
+  return window->rect().contains(in_window);
+}
+
+// A small screen: 640x480 (or 1280x960 at scale factor 2) with a window manager's title bar. The
+// window fits it whole, and the verdict and "Otvori" are on it without scrolling, on every page.
+TEST(Layout, TheStatusBarStaysOnASmallScreen) {
+  EXPECT_EQ(MinimumWindowSize({1920, 1080}, {0, 30}), QSize(640, 480));
+  EXPECT_EQ(MinimumWindowSize({640, 480}, {0, 30}), QSize(640, 450));
+  EXPECT_EQ(MinimumWindowSize({640, 480}, {4, 26}), QSize(636, 454));
+  EXPECT_EQ(MinimumWindowSize({}, {0, 30}), QSize(640, 480));
+  const QSize screen(640, 480);
+  const QSize frame(0, 30);
+  WindowFixture f;
+  auto& w = *f.window;
+  w.findChild<QTabWidget*>("pages")->setTabVisible(3, true);
+  w.setMinimumSize(MinimumWindowSize(screen, frame));
+  w.resize(screen - frame);
+  w.show();
+  QApplication::processEvents();
+  w.setMinimumSize(MinimumWindowSize(screen, frame));  // as on that screen
+  w.resize(screen - frame);
+  QApplication::processEvents();
+  ASSERT_EQ(w.size(), screen - frame);
+  w.ShowStatus("Izvještaj nije ispravan. Broj grešaka: 158 · Radne knjige FIN i DOD su možda "
+               "zamijenjene (vidi Greške).");
+  for (int page = 0; page < 5; ++page) {
+    w.findChild<QTabWidget*>("pages")->setCurrentIndex(page);
+    QApplication::processEvents();
+    EXPECT_TRUE(ShownWhole(&w, w.findChild<QWidget*>("status_panel"))) << page;
+    EXPECT_TRUE(ShownWhole(&w, w.findChild<QWidget*>("open_button"))) << page;
+    EXPECT_LE(w.centralWidget()->minimumSizeHint().height(), w.centralWidget()->height()) << page;
+    for (const std::string& fault : LayoutFaults(&w)) {
+      // A status longer than the bar is cut at its end (its tip holds it whole); the verdict
+      // comes first.
+      if (fault.rfind("status_panel", 0) == 0) continue;
+      ADD_FAILURE() << "page " << page << ": " << fault;
+    }
+  }
+  // The long status does not widen the window.
+  EXPECT_EQ(w.size(), screen - frame);
 }
 
 // Narrowing and widening the window again gives the same layout as at the start.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/gui/findings_page.h"
 #include "common/errors.h"
 #include "gui_fakes.h"
 #include "text/text_file.h"
@@ -129,9 +131,89 @@ TEST(RunEnd, TheErrorTabCountsErrorsNotWarnings) {
   f.window->QuarterlyReportClick();
   auto* pages = f.window->findChild<QTabWidget*>();
   const int tab = pages->indexOf(f.window->findChild<QWidget*>("findings_page"));
-  EXPECT_EQ(pages->tabText(tab), "Greške (2)");
+  EXPECT_EQ(pages->tabText(tab), "Greške (2) · upozorenja 1");
   EXPECT_EQ(pages->tabToolTip(tab), "2 greške i 1 upozorenje");
-  EXPECT_EQ(Status(*f.window), "Izvještaj nije ispravan. Broj grešaka: 2");
+  EXPECT_EQ(f.window->findChild<QLabel*>("findings_count")->text(), pages->tabText(tab));
+  EXPECT_TRUE(Status(*f.window).startsWith("Izvještaj nije ispravan. Broj grešaka: 2 · "
+                                           "Upozorenja 1: vrijednosti koje nisu brojevi"))
+      << Status(*f.window).toStdString();
+}
+
+// Technical texts the run log keeps are said plainly in the status bar, with the workbook and
+// sheet they concern; warnings are no errors.
+TEST(RunEnd, TheStatusSaysPlainlyWhatATechnicalMessageMeans) {
+  Finding failed;
+  failed.kind = FindingKind::kRunFailed;
+  failed.message = "GREŠKA: SpreadsheetError:LibreOffice ne može otvoriti datoteku /d/dod.xls";
+  FindingCell cell("NazivDrustva", "FIN", "Podaci", 4, 3);
+  Finding stored;
+  stored.kind = FindingKind::kStoreWarning;
+  stored.message = "NazivDrustva Error writing variable";
+  stored.cells = {cell};
+  struct Case {
+    RunEnd end;
+    std::vector<Finding> findings;
+    const char* status;
+  };
+  const Case cases[] = {
+      {RunEnd::kFailed, {failed},
+       "Izrada izvještaja nije uspjela: Program za tablice (LibreOffice) nije mogao obaviti posao "
+       "s radnom knjigom: LibreOffice ne može otvoriti datoteku /d/dod.xls (radna knjiga DOD "
+       "\"dod.xls\")"},
+      {RunEnd::kCorrect, {stored, stored},
+       "Izvještaj je ispravan. · Upozorenja 2: vrijednosti koje nisu brojevi nisu upisane za "
+       "provjere (FIN \"Podaci\"); to nije greška."},
+  };
+  for (const Case& c : cases) {
+    WindowFixture f;
+    f.backend->outcome.end = c.end;
+    f.backend->outcome.findings = c.findings;
+    f.dialogs.answers = {QString("/d/fin.xls"), QString("/d/dod.xls"), QString("/o/out.xml")};
+    f.window->QuarterlyReportClick();
+    EXPECT_EQ(Status(*f.window), c.status);
+    EXPECT_EQ(f.window->findChild<QLabel*>("status_panel")->toolTip(), c.status);
+  }
+}
+
+// Workbooks that look exchanged: the status bar says so, the warning is the first row of the
+// error list, and one button swaps the two files and runs the same report again.
+TEST(RunEnd, SwappedWorkbooksAreOfferedToBeSwappedAndRunAgain) {
+  WindowFixture f;
+  auto& w = *f.window;
+  Finding swapped;
+  swapped.kind = FindingKind::kSwappedWorkbooks;
+  swapped.message = "UPOZORENJE: Radne knjige [FIN] i [DOD] nemaju ni jedan od sheetova koje "
+                    "postavke za nju očekuju; jesu li datoteke FIN i DOD možda zamijenjene?";
+  Finding missing;
+  missing.kind = FindingKind::kSheetNotFound;
+  f.backend->outcome.end = RunEnd::kIncorrect;
+  f.backend->outcome.counters.PositionErrors = 1;
+  f.backend->outcome.findings = {swapped, missing};
+  w.findChild<QComboBox*>("period_box")->setCurrentIndex(2);
+  f.dialogs.answers = {QString("/d/dod.xls"), QString("/d/fin.xls"), QString("/o/out.xml")};
+  w.QuarterlyReportClick();
+  EXPECT_EQ(Status(w), "Izvještaj nije ispravan. Broj grešaka: 1 · Radne knjige FIN i DOD su "
+                       "možda zamijenjene (vidi Greške).");
+  EXPECT_EQ(w.Findings()->FindingAtRow(0)->kind, FindingKind::kSwappedWorkbooks);
+  auto* swap = w.findChild<QPushButton*>("swap_button");
+  ASSERT_NE(swap, nullptr);
+  EXPECT_TRUE(swap->isVisible() || !w.isVisible());
+  EXPECT_FALSE(swap->isHidden());
+
+  f.backend->outcome.findings = {};
+  f.backend->outcome.end = RunEnd::kCorrect;
+  const std::size_t asked = f.dialogs.asked.size();
+  swap->click();
+  ASSERT_EQ(f.backend->requests.size(), 2u);
+  const RunRequest& again = f.backend->requests[1];
+  EXPECT_EQ(again.fin_path, "/d/fin.xls");
+  EXPECT_EQ(again.dod_path, "/d/dod.xls");
+  EXPECT_EQ(again.output_path, "/o/out.xml");
+  EXPECT_EQ(again.report_type, "T");
+  EXPECT_EQ(again.period, 3);
+  EXPECT_EQ(f.dialogs.asked.size(), asked);  // no dialog
+  EXPECT_TRUE(swap->isHidden());
+  EXPECT_EQ(Status(w), "Izvještaj je ispravan.");
 }
 
 TEST(RunEnd, OpensTheReportAndTheFoldersAndConfirmsACopy) {

@@ -21,6 +21,7 @@
 
 #include "app/gui/debug_page.h"
 #include "app/gui/settings_dialog.h"
+#include "app/gui/start_period.h"
 #include "app/gui/startup.h"
 #include "app/gui/window_dialogs.h"
 #include "common/errors.h"
@@ -117,6 +118,33 @@ TEST(CompanyConfig, MissingValuesAreNamed) {
   EXPECT_FALSE(MissingCompanyConfigMessage({"A", ""}, "x").contains("CompanyName"));
 }
 
+// The window starts on the last quarter that has ended and its year: a quarterly report is made
+// after its quarter, so in January it is the 4th quarter of the year before.
+TEST(StartUp, StartsOnTheLastQuarterThatHasEnded) {
+  struct Case {
+    QDate today;
+    int quarter;
+    int year;
+  };
+  const Case cases[] = {
+      {QDate(2026, 1, 1), 4, 2025},   {QDate(2026, 1, 20), 4, 2025}, {QDate(2026, 3, 31), 4, 2025},
+      {QDate(2026, 4, 1), 1, 2026},   {QDate(2026, 6, 30), 1, 2026}, {QDate(2026, 7, 15), 2, 2026},
+      {QDate(2026, 10, 1), 3, 2026},  {QDate(2026, 12, 31), 3, 2026},
+      {QDate(2024, 2, 29), 4, 2023},
+  };
+  for (const Case& c : cases) {
+    const std::string day = c.today.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(LastEndedQuarter(c.today), (StartPeriod{c.quarter, c.year})) << day;
+    WindowFixture f({}, WindowFixture::DefaultConfig(), {}, c.today);
+    EXPECT_EQ(f.window->findChild<QComboBox*>("period_box")->currentIndex(), c.quarter - 1)
+        << day;
+    EXPECT_EQ(f.window->findChild<QSpinBox*>("year_box")->value(), c.year) << day;
+    // ... and a run reports on them.
+    EXPECT_EQ(f.window->MakeRequest("T").period, c.quarter) << day;
+    EXPECT_EQ(f.window->MakeRequest("T").year, c.year) << day;
+  }
+}
+
 TEST(StartUp, InitialState) {
   WindowFixture f;
   auto& w = *f.window;
@@ -135,11 +163,12 @@ TEST(StartUp, InitialState) {
   EXPECT_EQ(items, QStringList({"Tromjesecje 1 (01.01.-31.03.)", "Tromjesecje 2 (01.01.-30.06.)",
                                 "Tromjesecje 3 (01.01.-30.09.)",
                                 "Tromjesecje 4 (01.01.-31.12.)"}));
-  EXPECT_EQ(period->currentIndex(), 0);
+  const StartPeriod start = LastEndedQuarter(QDate::currentDate());
+  EXPECT_EQ(period->currentIndex(), start.quarter - 1);
 
   auto* year = w.findChild<QSpinBox*>("year_box");
   ASSERT_NE(year, nullptr);
-  EXPECT_EQ(year->value(), QDate::currentDate().year());
+  EXPECT_EQ(year->value(), start.year);
   year->setValue(1990);
   EXPECT_EQ(year->value(), 2000);
   year->setValue(2100);

@@ -19,6 +19,7 @@
 #include "run/recording_view.h"
 #include "db/working_database.h"
 #include "run/run_log.h"
+#include "run/swapped_workbooks.h"
 #include "settings/settings_tables.h"
 #include "sheets/fake_spreadsheet.h"
 #include "text/text_file.h"
@@ -569,6 +570,12 @@ TEST_F(ReportRunTest, SwappedWorkbooksAreNamedOnceBeforeTheWalk) {
   ASSERT_NE(first_missing, log.end());
   EXPECT_LT(warned, first_missing);
   EXPECT_GT(o.counters.PositionErrors, 0);
+  // The first finding, a warning of its own kind on the warning's line.
+  ASSERT_FALSE(o.findings.empty());
+  EXPECT_EQ(o.findings[0].kind, FindingKind::kSwappedWorkbooks);
+  EXPECT_EQ(o.findings[0].message, warning);
+  EXPECT_EQ(o.findings[0].log_line, warned - log.begin());
+  EXPECT_TRUE(IsSwappedWorkbooksWarning(warning));
 }
 
 TEST_F(ReportRunTest, SchemaNameWithAFolderPartIsRefused) {

@@ -7,6 +7,7 @@
 #include "common/errors.h"
 #include "common/system_error_text.h"
 #include "run/error_sheet.h"
+#include "run/swapped_workbooks.h"
 #include "sheets/spreadsheet.h"
 #include "text/new_file.h"
 
@@ -70,6 +71,13 @@ void CliView::ClearLog() { pending_.reset(); }
 
 void CliView::AddLogLine(std::string_view text, LogColor color) {
   FlushLine();
+  // Exchanged workbooks make every later message of the run misleading: whoever reads only
+  // standard error (cron, a script) learns it there too.
+  if (err_ != out_ && IsSwappedWorkbooksWarning(text)) {
+    ClearProgress();
+    std::fprintf(err_, "kalvo-cli: %.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(err_);
+  }
   pending_.emplace();
   if (!text.empty()) pending_->pieces.push_back({std::string(text), color});
 }

@@ -23,7 +23,7 @@ class CliView : public RunView {
   // `out` gets the log, `err` the progress bar and error reports. `colors`: ANSI colours on the
   // log; `progress`: standard error is a terminal: draw the progress bar there and repeat the
   // general error report (without it standard error stays empty, except for a marked copy that
-  // could not be saved).
+  // could not be saved). The warning that FIN and DOD look exchanged goes to `err` as well.
   CliView(std::FILE* out, std::FILE* err, bool colors, bool progress,
           std::optional<std::filesystem::path> marked_copies);
 

@@ -18,6 +18,8 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +34,9 @@
 #include "app/gui/help_window.h"
 #include "app/gui/log_view.h"
 #include "app/gui/settings_dialog.h"
+#include "app/gui/start_period.h"
 #include "app/gui/window_dialogs.h"
+#include "app/gui/window_size.h"
 #include "app/gui/xml_view.h"
 #include "common/errors.h"
 #include "common/number_format.h"
@@ -103,7 +107,12 @@ void MainWindow::StartUp() {
   QApplication::setWindowIcon(icon);
 
   company_ = ReadCompanyConfig(startup_.config);
-  year_box_->setValue(QDate::currentDate().year());
+  // The last quarter that has ended, with its year: in January the 4th quarter of last year,
+  // which a user would otherwise have to choose in both choosers.
+  const StartPeriod start = LastEndedQuarter(
+      startup_.today.isValid() ? startup_.today : QDate::currentDate());
+  period_box_->setCurrentIndex(start.quarter - 1);
+  year_box_->setValue(start.year);
 
   window_title_ = DefaultWindowTitle();
   QString startup_error;
@@ -161,6 +170,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  FitToScreen();
+  // Before the window is mapped, so the manager maximises it within the screen; again once the
+  // manager has framed it and the frame's size is known.
+  QTimer::singleShot(0, this, [this] { FitToScreen(); });
+}
+
+void MainWindow::FitToScreen() {
+  QScreen* where = screen();
+  if (where == nullptr) return;
+  QSize frame = frameGeometry().size() - geometry().size();
+  // Before the window manager has framed it: a title bar's height as most managers draw it.
+  if (frame.isNull() && !isFullScreen()) frame = QSize(0, 30);
+  setMinimumSize(MinimumWindowSize(where->availableGeometry().size(), frame));
 }
 
 void MainWindow::ShowDebugPage() {
@@ -294,6 +320,7 @@ RunRequest MainWindow::MakeRequest(const QString& report_type) const {
 void MainWindow::RunReport(const QString& report_type) {
   if (quit_signal_ != 0) return;
   running_ = true;
+  swap_button_->hide();
   ShowFindings(RunOutcome{});
   last_report_type_ = report_type;
   cancel_requested_ = false;

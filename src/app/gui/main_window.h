@@ -5,6 +5,7 @@
 #ifndef KALVO_APP_GUI_MAIN_WINDOW_H_
 #define KALVO_APP_GUI_MAIN_WINDOW_H_
 
+#include <QDate>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 
 #include "app/gui/dialog_memory.h"
 #include "app/gui/print_lines.h"
+#include "app/gui/run_verdict.h"
 #include "app/gui/startup.h"
 #include "app/gui/window_backend.h"
 #include "common/config.h"
@@ -25,6 +27,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class QComboBox;
 class QKeyEvent;
+class QShowEvent;
 class QUrl;
 class QGridLayout;
 class QLabel;
@@ -38,9 +41,6 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace kalvo {
-
-// The status bar's text after a run: the verdict and, for an incorrect report, its error count.
-QString RunVerdict(const RunOutcome& outcome, bool cancelled);
 
 class DebugPage;
 class FindingsPage;
@@ -61,6 +61,7 @@ struct WindowStartup {
   std::filesystem::path temp_folder;       // the private temporary folder
   Config config;                           // kalvo.ini beside the program and the user's
   std::filesystem::path user_config_path;  // the user's kalvo.ini (written by "Postavke")
+  QDate today;                             // the day start-up takes as today (invalid: the system's)
 };
 
 class MainWindow : public QMainWindow, public RunView {
@@ -102,6 +103,9 @@ class MainWindow : public QMainWindow, public RunView {
   void HelpClick();
   // Opens the small settings dialog for CompanyName and InstitutionCode.
   void SettingsClick();
+  // The status bar's button after a run whose workbooks look exchanged: FIN and DOD change
+  // places (and are remembered so) and the same report runs again into the same file.
+  void SwapWorkbooksAndRun();
 
   // Ctrl+D: shows the diagnostics page and makes it active.
   void ShowDebugPage();
@@ -157,11 +161,14 @@ class MainWindow : public QMainWindow, public RunView {
   // cannot.
   void JumpToFinding(const Finding& finding, int cell);
   // A double click on run-log line `line` (from 0): the finding it belongs to is chosen on the
-  // "Greške" page and shown.
+  // "Greške" page and shown at the position the line names (a check's position line: that
+  // position's own cell), else at its first.
   void JumpFromLogLine(int line);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Once shown (and the frame's size known): the minimum size fits the screen (FitToScreen).
+  void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   // While a run is going the window refuses to close; once workbooks have been shown (they close
@@ -181,6 +188,9 @@ class MainWindow : public QMainWindow, public RunView {
   void BuildProgressRow(QWidget* central, QVBoxLayout* layout);
   void BuildStatusBar();
   void ConnectButtons();
+  // Makes the minimum size small enough for the window and its frame to fit the screen's free
+  // area (MinimumWindowSize).
+  void FitToScreen();
   void StartUp();
   void ApplyCompanyConfig();
   void ReportClick(const QString& report_type);
@@ -262,6 +272,7 @@ class MainWindow : public QMainWindow, public RunView {
   QProgressBar* progress_bar_ = nullptr;
   QPushButton* cancel_button_ = nullptr;
   QToolButton* open_button_ = nullptr;
+  QPushButton* swap_button_ = nullptr;  // "Zamijeni FIN i DOD", after a run that warned of it
   QAction* open_report_action_ = nullptr;
   QAction* open_output_action_ = nullptr;
   QAction* open_log_action_ = nullptr;

@@ -16,27 +16,14 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/gui/main_window.h"
+#include "app/gui/run_verdict.h"
 #include "app/gui/xml_view.h"
+#include "findings/finding.h"
 
 namespace kalvo {
-
-QString RunVerdict(const RunOutcome& outcome, bool cancelled) {
-  switch (outcome.end) {
-    case RunEnd::kCorrect:
-      return QStringLiteral("Izvještaj je ispravan.");
-    case RunEnd::kIncorrect:
-      return QStringLiteral("Izvještaj nije ispravan. Broj grešaka: %1")
-          .arg(outcome.counters.TotalErrors());
-    case RunEnd::kStopped:
-      return QStringLiteral("Izrada izvještaja je zaustavljena (razlog je u zapisniku).");
-    case RunEnd::kFailed:
-      break;
-  }
-  return cancelled ? QStringLiteral("Izrada izvještaja je prekinuta.")
-                   : QStringLiteral("Izrada izvještaja nije uspjela (greška je u zapisniku).");
-}
 
 void MainWindow::BuildOpenMenu() {
   open_button_ = new QToolButton(this);
@@ -52,6 +39,14 @@ void MainWindow::BuildOpenMenu() {
   open_log_action_ = menu->addAction(QStringLiteral("Mapa zapisnika"), this,
                                      [this] { OpenPath(log_path_box_->text(), true); });
   open_button_->setMenu(menu);
+  swap_button_ = new QPushButton(QStringLiteral("Zamijeni FIN i DOD"), this);
+  swap_button_->setObjectName(QStringLiteral("swap_button"));
+  swap_button_->setToolTip(QStringLiteral(
+      "Radne knjige izgledaju zamijenjene: zamijeni ih i ponovo izradi isti izvještaj"));
+  swap_button_->hide();
+  connect(swap_button_, &QAbstractButton::clicked, this,
+          [this] { Guarded([this] { SwapWorkbooksAndRun(); }); });
+  statusBar()->addPermanentWidget(swap_button_);
   statusBar()->addPermanentWidget(open_button_);
   UpdateOpenActions();
 }
@@ -75,12 +70,28 @@ void MainWindow::OpenPath(const QString& path, bool folder) {
   }
 }
 
+void MainWindow::SwapWorkbooksAndRun() {
+  if (running_ || last_report_type_.isEmpty() || fin_path_.isEmpty() || dod_path_.isEmpty()) {
+    return;
+  }
+  std::swap(fin_path_, dod_path_);
+  dialog_memory_.Remember(fin_path_, dod_path_, output_path_);
+  RunReport(last_report_type_);
+}
+
 void MainWindow::ConfirmCopy() {
   statusBar()->showMessage(QStringLiteral("Kopirano u međuspremnik."), 2000);
 }
 
 void MainWindow::ShowRunEnd(const RunOutcome& outcome) {
-  ShowStatus(RunVerdict(outcome, cancel_requested_).toStdString());
+  ShowStatus(RunVerdict(outcome, cancel_requested_, fin_path_.toStdString(),
+                        dod_path_.toStdString())
+                 .toStdString());
+  // Workbooks that look exchanged: one click swaps them and runs the same report again.
+  const bool swapped =
+      std::any_of(outcome.findings.begin(), outcome.findings.end(),
+                  [](const Finding& f) { return f.kind == FindingKind::kSwappedWorkbooks; });
+  swap_button_->setVisible(swapped && !fin_path_.isEmpty() && !dod_path_.isEmpty());
   // The report page and the XML page open at their first line.
   report_view_->moveCursor(QTextCursor::Start);
   report_view_->ensureCursorVisible();

@@ -61,16 +61,15 @@ void MainWindow::BuildFindingsPage() {
 }
 
 void MainWindow::ShowFindings(const RunOutcome& outcome) {
-  findings_page_->SetFindings(outcome.findings);
+  findings_page_->SetFindings(outcome.findings, fin_path_.toStdString(), dod_path_.toStdString());
   const int page = pages_->indexOf(findings_page_);
-  // The values stored otherwise than read are listed, but they are warnings: the tab counts the
-  // errors, as the status bar and the run log do.
+  // The tab counts errors as the status bar and the run log do; warnings (values stored
+  // otherwise than read, workbooks that look exchanged) are listed and counted apart.
+  pages_->setTabText(page, FindingsPage::CountTitle(outcome.findings));
   const int warnings = static_cast<int>(
       std::count_if(outcome.findings.begin(), outcome.findings.end(),
-                    [](const Finding& f) { return f.kind == FindingKind::kStoreWarning; }));
+                    [](const Finding& f) { return IsWarning(f.kind); }));
   const int errors = static_cast<int>(outcome.findings.size()) - warnings;
-  pages_->setTabText(page, errors > 0 ? QStringLiteral("Greške (%1)").arg(errors)
-                                      : QStringLiteral("Greške"));
   QString tip;
   if (!outcome.findings.empty()) {
     tip = CountOf(errors, "greška", "greške", "grešaka");
@@ -119,7 +118,11 @@ void MainWindow::JumpFromLogLine(int line) {
   const Finding* finding = FindingAtLogLine(findings, line);
   if (finding == nullptr) return;
   findings_page_->SelectFinding(static_cast<int>(finding - findings.data()));
-  JumpToFinding(*finding, 0);
+  // A line naming one of the finding's positions goes to that position's own cell.
+  const QStringList lines = LogLines();
+  const int cell = line < lines.size() ? CellNamedByLogLine(*finding, lines[line].toStdString())
+                                       : -1;
+  JumpToFinding(*finding, std::max(cell, 0));
 }
 
 }  // namespace kalvo

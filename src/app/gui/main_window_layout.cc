@@ -20,6 +20,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/header_panel.h"
 #include "app/gui/log_view.h"
+#include "app/gui/window_size.h"
 #include "app/gui/xml_view.h"
 
 namespace kalvo {
@@ -82,7 +83,7 @@ QToolButton* ReportButton(const QString& caption, const QString& name, QStyle::S
 
 void MainWindow::BuildLayout() {
   setObjectName(QStringLiteral("main_window"));
-  setMinimumSize(640, 480);
+  setMinimumSize(kMinimumWindowSize);
   setFont(QFont(QStringLiteral("Tahoma"), 8));
   SetBackground(this, kNavy);
 
@@ -174,6 +175,8 @@ void MainWindow::BuildStatusBar() {
   status_panel_ = new QLabel(this);
   status_panel_->setObjectName(QStringLiteral("status_panel"));
   statusBar()->setObjectName(QStringLiteral("status_bar"));
+  // A long status is cut at the window's edge rather than widening the window past the screen.
+  status_panel_->setMinimumWidth(1);
   statusBar()->addWidget(status_panel_, 1);
   statusBar()->setSizeGripEnabled(true);
   statusBar()->setAutoFillBackground(true);

@@ -47,6 +47,7 @@ void MainWindow::AppendLogText(std::string_view text, LogColor color) {
 
 void MainWindow::ShowStatus(std::string_view text) {
   status_panel_->setText(Q(text));
+  status_panel_->setToolTip(Q(text));  // the whole text where the bar is too narrow for it
   status_panel_->repaint();
   QCoreApplication::processEvents();
   ThrowIfCancelled();
