@@ -1,6 +1,8 @@
 #include "findings/json_writer.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace kalvo {
 
@@ -133,6 +135,20 @@ void JsonWriter::String(std::string_view text) {
 void JsonWriter::Int(long long value) {
   BeforeValue();
   text_ += std::to_string(value);
+}
+
+void JsonWriter::Double(double value) {
+  if (!std::isfinite(value)) {
+    Null();
+    return;
+  }
+  BeforeValue();
+  char text[64];
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(text, sizeof text, "%.*g", precision, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  text_ += text;
 }
 
 void JsonWriter::Bool(bool value) {

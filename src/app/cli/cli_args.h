@@ -22,6 +22,7 @@ enum class CliCommand {
   kDemo,             // the three demo reports into a folder
   kSettingsInstall,  // take a settings package in as the user's copy
   kSettingsShow,     // show which settings package a run uses and its versions
+  kCompare,          // compare a report with the previous one
   kHelp,             // --help: the usage text on standard output
   kVersion,          // --version
 };
@@ -40,6 +41,10 @@ struct CliArgs {
   std::optional<std::string> settings;     // default: FindSettingsPackage's choice
   std::optional<std::string> marked_copies;  // folder for the marked copies of the workbooks
   std::optional<std::string> json;  // file for the JSON result; "-": standard output
+  std::string previous_report;   // compare: the previous report
+  std::string current_report;    // compare: the current report
+  std::optional<double> threshold;   // compare: default CompareThresholdPercent
+  std::optional<double> min_amount;  // compare: default CompareMinAmount
   bool nocolors = false;
   bool nocomments = false;
   bool sql = false;
@@ -58,7 +63,8 @@ inline constexpr char kDefaultDemoFolder[] = "kalvo-demo";
 
 // Parses `args` (without the program name): "--help" (anywhere) or "--version" alone; "run"
 // followed by the options; "demo [FOLDER]"; "settings install FILE"; "settings show
-// [--settings FILE]". For "run" checks what the window's file dialogs check: two different
+// [--settings FILE]"; "compare PREVIOUS CURRENT [--json FILE|-] [--threshold PERCENT]
+// [--min-amount AMOUNT] [--settings FILE]". For "run" checks what the window's file dialogs check: two different
 // workbooks (different names in any letter case, and not one existing file under two names), and
 // ".xml" appended to an output name without it. Returns the arguments, or std::nullopt with
 // `error` set to a one-line message.
