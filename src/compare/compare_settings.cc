@@ -112,6 +112,8 @@ CompareSettings ReadCompareSettings(SettingsTables& tables, char report_type) {
   CompareSettings settings;
   ReadPositions(tables, report_type, settings);
   ReadBlocks(tables, settings);
+  tables.Template().First();
+  tables.LineItem().First();
   return settings;
 }
 

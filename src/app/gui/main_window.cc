@@ -295,6 +295,7 @@ void MainWindow::RunReport(const QString& report_type) {
   if (quit_signal_ != 0) return;
   running_ = true;
   ShowFindings(RunOutcome{});
+  ShowComparison(RunOutcome{});
   last_report_type_ = report_type;
   cancel_requested_ = false;
   cancel_thrown_ = false;
@@ -310,6 +311,7 @@ void MainWindow::RunReport(const QString& report_type) {
   running_ = false;
   EnableControls(true);
   ShowFindings(outcome);
+  ShowComparison(outcome);
   ShowRunEnd(outcome);
   if (quit_signal_ != 0) QTimer::singleShot(0, this, [this] { CloseForQuit(); });
 }
