@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace kalvo {
 
@@ -144,9 +145,11 @@ void JsonWriter::Double(double value) {
   }
   BeforeValue();
   char text[64];
+  // The fewest digits that read back as the value, without an exponent where none is needed.
+  const bool plain = value == 0 || (std::fabs(value) >= 1e-4 && std::fabs(value) < 1e15);
   for (int precision = 1; precision <= 17; ++precision) {
     std::snprintf(text, sizeof text, "%.*g", precision, value);
-    if (std::strtod(text, nullptr) == value) break;
+    if (std::strtod(text, nullptr) == value && (!plain || !std::strchr(text, 'e'))) break;
   }
   text_ += text;
 }
