@@ -19,6 +19,14 @@ std::string Number(double value) {
   return text;
 }
 
+// A value on one table line: line breaks and tabs become blanks.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  }
+  return text;
+}
+
 std::string Padded(const std::string& text, std::size_t width) {
   return text + std::string(width > Width(text) ? width - Width(text) : 0, ' ');
 }
@@ -59,7 +67,8 @@ std::string DifferenceLabel(const Difference& difference) {
 std::string PercentText(const std::optional<double>& percent) {
   if (!percent) return "";
   char text[64];
-  std::snprintf(text, sizeof text, "%+.1f %%", std::round(*percent * 10) / 10);
+  // + 0.0 turns a rounded -0 into 0.
+  std::snprintf(text, sizeof text, "%+.1f %%", std::round(*percent * 10) / 10 + 0.0);
   return text;
 }
 
@@ -76,9 +85,9 @@ std::string ComparisonTable(const Comparison& comparison) {
   std::vector<std::vector<std::string>> rows = {
       {"", "Vrsta", "Pozicija", "Prethodno", "Sada", "Promjena", "%", "Opis"}};
   for (const Difference& d : comparison.differences) {
-    rows.push_back({d.flagged ? "!" : "", DifferenceKindLabel(d.kind), DifferenceLabel(d),
-                    d.previous, d.current, d.change.value_or(""), PercentText(d.change_percent),
-                    d.description});
+    rows.push_back({d.flagged ? "!" : "", DifferenceKindLabel(d.kind), OneLine(DifferenceLabel(d)),
+                    OneLine(d.previous), OneLine(d.current), d.change.value_or(""),
+                    PercentText(d.change_percent), OneLine(d.description)});
   }
   std::vector<std::size_t> widths(rows.front().size(), 0);
   for (const auto& row : rows) {

@@ -211,6 +211,25 @@ TEST(ReportFileTest, BadFilesGiveAReason) {
   }
 }
 
+// A report names no file the reader opens, and an entity that grows without end is refused.
+TEST(ReportFileTest, EntitiesReadNoFileAndCannotGrowWithoutEnd) {
+  const std::string external =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE PELORIN [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
+      "<PELORIN><Zaglavlje><VrstaIzvjesca>T</VrstaIzvjesca></Zaglavlje><A>&x;</A></PELORIN>\n";
+  const ReportFile report = Read("external.xml", external);
+  ASSERT_EQ(report.leaves.size(), 1u);
+  EXPECT_EQ(report.leaves[0].value, "");
+  std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE PELORIN [<!ENTITY a0 \"aaaaaaaaaa\">";
+  for (int i = 1; i <= 9; ++i) {
+    const std::string previous = "&a" + std::to_string(i - 1) + ";";
+    std::string value;
+    for (int k = 0; k < 10; ++k) value += previous;
+    laughs += "<!ENTITY a" + std::to_string(i) + " \"" + value + "\">";
+  }
+  laughs += "]>\n<PELORIN><VrstaIzvjesca>T</VrstaIzvjesca><A>&a9;</A></PELORIN>\n";
+  EXPECT_THROW(Read("laughs.xml", laughs), IoError);
+}
+
 // The period a report covers: quarterly figures are cumulative from the start of the year.
 TEST(ReportFileTest, TitleSaysWhatThePeriodCovers) {
   const ReportFile quarterly = Read("q3.xml", Report("<Iznos>1</Iznos>", "T", "3"));
