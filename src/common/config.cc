@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "common/errors.h"
+
 namespace kalvo {
 namespace {
 
@@ -93,6 +95,48 @@ std::string PackageKey(const Config& config) {
   if (const char* env = std::getenv("KALVO_PACKAGE_KEY"); env && *env) return env;
   std::string key = config.Get("PackageKey");
   return key.empty() ? kDefaultPackageKey : key;
+}
+
+std::optional<double> ParseCompareLimit(const std::string& text) {
+  int digits = 0;
+  bool separator = false;
+  std::string number;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+      number += c;
+    } else if ((c == '.' || c == ',') && !separator && digits > 0) {
+      separator = true;
+      number += '.';
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || digits > 15 || number.back() == '.') return std::nullopt;
+  return std::strtod(number.c_str(), nullptr);
+}
+
+namespace {
+
+double CompareLimitSetting(const Config& config, const std::string& key, double fallback) {
+  const std::optional<std::string> text = config.Find(key);
+  if (!text || text->empty()) return fallback;
+  const std::optional<double> value = ParseCompareLimit(*text);
+  if (!value) {
+    throw Error("Postavka " + key + " nije broj (na primjer " + key + "=" +
+                (fallback == kDefaultCompareThresholdPercent ? "50" : "10000") + "): " + *text);
+  }
+  return *value;
+}
+
+}  // namespace
+
+double CompareThresholdPercent(const Config& config) {
+  return CompareLimitSetting(config, "CompareThresholdPercent", kDefaultCompareThresholdPercent);
+}
+
+double CompareMinAmount(const Config& config) {
+  return CompareLimitSetting(config, "CompareMinAmount", kDefaultCompareMinAmount);
 }
 
 }  // namespace kalvo

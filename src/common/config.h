@@ -63,6 +63,19 @@ std::string PackageKey(const Config& config);
 
 inline constexpr char kDefaultPackageKey[] = "Kv7pQ2xZ9";
 
+// A limit of the report comparison as written in a setting or an option: digits with at most one
+// "." or "," before decimals ("50", "12,5"); nullopt for anything else (a sign, blanks inside,
+// more than 15 digits).
+std::optional<double> ParseCompareLimit(const std::string& text);
+
+// The comparison's limits: a change is flagged above both CompareThresholdPercent (percent of the
+// previous value, default 50) and CompareMinAmount (default 10000). Throws Error naming the
+// setting, in Croatian, when it is set to something ParseCompareLimit refuses.
+inline constexpr double kDefaultCompareThresholdPercent = 50;
+inline constexpr double kDefaultCompareMinAmount = 10000;
+double CompareThresholdPercent(const Config& config);
+double CompareMinAmount(const Config& config);
+
 }  // namespace kalvo
 
 #endif  // KALVO_COMMON_CONFIG_H_

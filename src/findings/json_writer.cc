@@ -1,6 +1,9 @@
 #include "findings/json_writer.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace kalvo {
 
@@ -133,6 +136,22 @@ void JsonWriter::String(std::string_view text) {
 void JsonWriter::Int(long long value) {
   BeforeValue();
   text_ += std::to_string(value);
+}
+
+void JsonWriter::Double(double value) {
+  if (!std::isfinite(value)) {
+    Null();
+    return;
+  }
+  BeforeValue();
+  char text[64];
+  // The fewest digits that read back as the value, without an exponent where none is needed.
+  const bool plain = value == 0 || (std::fabs(value) >= 1e-4 && std::fabs(value) < 1e15);
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(text, sizeof text, "%.*g", precision, value);
+    if (std::strtod(text, nullptr) == value && (!plain || !std::strchr(text, 'e'))) break;
+  }
+  text_ += text;
 }
 
 void JsonWriter::Bool(bool value) {

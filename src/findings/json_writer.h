@@ -22,6 +22,8 @@ class JsonWriter {
   // Values.
   void String(std::string_view text);
   void Int(long long value);
+  // A number in its shortest exact decimal form; null for infinity or NaN.
+  void Double(double value);
   void Bool(bool value);
   void Null();
   // A string, or null for an empty text.

@@ -1,4 +1,5 @@
 #include "common/config.h"
+#include "common/errors.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -59,6 +60,26 @@ TEST(Config, SettingsPackageLookupOrder) {
   EXPECT_EQ(FindSettingsPackage(std::string("moj.xmb"), config, shipped).path, "moj.xmb");
   unsetenv("XDG_DATA_HOME");
   fs::remove_all(base);
+}
+
+// The comparison's limits: defaults, a decimal comma or point, and a clear refusal of the rest.
+TEST(Config, CompareLimits) {
+  Config config;
+  EXPECT_EQ(CompareThresholdPercent(config), 50);
+  EXPECT_EQ(CompareMinAmount(config), 10000);
+  config.Set("CompareThresholdPercent", "12,5");
+  config.Set("CompareMinAmount", "2500.75");
+  EXPECT_EQ(CompareThresholdPercent(config), 12.5);
+  EXPECT_EQ(CompareMinAmount(config), 2500.75);
+  for (const char* bad : {"-5", "pola", "1e5", "10.000,00", "5.", ",5", "1 000"}) {
+    config.Set("CompareMinAmount", bad);
+    try {
+      (void)CompareMinAmount(config);
+      ADD_FAILURE() << bad;
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("CompareMinAmount"), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

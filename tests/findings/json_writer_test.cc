@@ -47,6 +47,27 @@ TEST(JsonWriterTest, NestedContainersAreIndented) {
                          "  \"c\": {}\n}\n");
 }
 
+// Numbers in their shortest exact form, without an exponent for ordinary sizes.
+TEST(JsonWriterTest, DoublesAreShortAndExact) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{50, "50"}, {10000, "10000"}, {-200, "-200"}, {-99.9, "-99.9"},
+               {0.1, "0.1"}, {0, "0"}, {1e20, "1e+20"}, {12345678.25, "12345678.25"}};
+  for (const auto& c : cases) {
+    JsonWriter json;
+    json.BeginArray();
+    json.Double(c.value);
+    json.EndArray();
+    EXPECT_EQ(json.text(), std::string("[\n  ") + c.text + "\n]\n");
+  }
+  JsonWriter json;
+  json.BeginArray();
+  json.Double(1.0 / 0.0);
+  json.EndArray();
+  EXPECT_EQ(json.text(), "[\n  null\n]\n");
+}
+
 TEST(FindingsJsonTest, OwnCellAndEveryPosition) {
   Finding f;
   f.kind = FindingKind::kCheckFailed;

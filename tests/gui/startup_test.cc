@@ -176,13 +176,14 @@ TEST(StartUp, InitialState) {
 
   auto* pages = w.findChild<QTabWidget*>("pages");
   ASSERT_NE(pages, nullptr);
-  ASSERT_EQ(pages->count(), 5);
+  ASSERT_EQ(pages->count(), 6);
   EXPECT_EQ(pages->tabText(0), "Generiranje izvještaja");
   EXPECT_EQ(pages->tabText(1), "Izvještaj");
   EXPECT_EQ(pages->tabText(2), "Izvještaj - XML");
   EXPECT_EQ(pages->tabText(3), "Debug");
   EXPECT_FALSE(pages->isTabVisible(3));
   EXPECT_EQ(pages->tabText(4), "Greške");
+  EXPECT_EQ(pages->tabText(5), "Usporedba");
   EXPECT_EQ(pages->currentIndex(), 0);
 
   auto* db_path = w.findChild<QLineEdit*>("database_path_box");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/config.h"
 #include "common/system_error_text.h"
 #include "run/input_files.h"
 #include "text/new_file.h"
@@ -36,6 +37,10 @@ std::string CliUsage() {
          "      vrati prethodni korisnički paket postavki\n"
          "  kalvo-cli settings show [--settings DATOTEKA]\n"
          "      koji paket postavki izvještaj koristi i koje verzije sadrži\n"
+         "  kalvo-cli compare PRETHODNI.xml NOVI.xml [--json DATOTEKA|-]\n"
+         "            [--threshold POSTOTAK] [--min-amount IZNOS] [--settings DATOTEKA]\n"
+         "      usporedba izvještaja s prethodnim (status 0 bez oznaka, 1 s oznakama,\n"
+         "      2 datoteka se ne može pročitati ili izvještaji nisu usporedivi)\n"
          "  kalvo-cli --help | --version\n"
          "Izlazni status: 0 izvještaj ispravan, 1 izvještaj nije ispravan,\n"
          "                2 izvođenje prekinuto, 64 pogrešna upotreba.\n"
@@ -97,6 +102,45 @@ ParseError ParseSettings(const std::vector<std::string>& args, CliArgs& parsed) 
   }
   return "upotreba: settings install DATOTEKA [--force] | settings restore | "
          "settings show [--settings DATOTEKA]";
+}
+
+// "compare PREVIOUS CURRENT" with its options, in any order.
+ParseError ParseCompare(const std::vector<std::string>& args, CliArgs& parsed) {
+  parsed.command = CliCommand::kCompare;
+  std::vector<std::string> files;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) != 0 || a == "--") {
+      files.push_back(a);
+      continue;
+    }
+    if (a != "--json" && a != "--threshold" && a != "--min-amount" && a != "--settings") {
+      return "nepoznata opcija: " + a;
+    }
+    if (i + 1 >= args.size()) return "opciji " + a + " nedostaje vrijednost";
+    const std::string& v = args[++i];
+    if (a == "--json") {
+      parsed.json = v;
+    } else if (a == "--settings") {
+      parsed.settings = v;
+    } else {
+      std::optional<double> limit = ParseCompareLimit(v);
+      if (!limit) return a + " mora biti nenegativan broj (na primjer 50 ili 12,5)";
+      (a == "--threshold" ? parsed.threshold : parsed.min_amount) = limit;
+    }
+  }
+  if (files.size() != 2) return "compare treba dvije datoteke: PRETHODNI.xml NOVI.xml";
+  parsed.previous_report = files[0];
+  parsed.current_report = files[1];
+  if (parsed.json && *parsed.json != "-") {
+    std::error_code ec;
+    for (const std::string& taken : files) {
+      if (fs::weakly_canonical(*parsed.json, ec) == fs::weakly_canonical(taken, ec)) {
+        return "--json: rezultat bi zamijenio datoteku " + taken;
+      }
+    }
+  }
+  return {};
 }
 
 // Whether `name` is a run option that takes a value.
@@ -229,7 +273,7 @@ ParseError CheckRunFiles(CliArgs& parsed) {
 
 // The command of `args` with its arguments.
 ParseError ParseCommand(const std::vector<std::string>& args, CliArgs& parsed) {
-  if (args.empty()) return "nedostaje naredba (run, demo ili settings)";
+  if (args.empty()) return "nedostaje naredba (run, demo, settings ili compare)";
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
       parsed.command = CliCommand::kHelp;
@@ -243,6 +287,7 @@ ParseError ParseCommand(const std::vector<std::string>& args, CliArgs& parsed) {
   }
   if (args[0] == "demo") return ParseDemo(args, parsed);
   if (args[0] == "settings") return ParseSettings(args, parsed);
+  if (args[0] == "compare") return ParseCompare(args, parsed);
   if (args[0] != "run") return "nepoznata naredba: " + args[0];
   if (ParseError error = ParseRunOptions(args, parsed); !error.empty()) return error;
   return CheckRunFiles(parsed);

@@ -23,6 +23,7 @@ enum class CliCommand {
   kSettingsInstall,  // take a settings package in as the user's copy
   kSettingsShow,     // show which settings package a run uses and its versions
   kSettingsRestore,  // take the previous user's copy back
+  kCompare,          // compare a report with the previous one
   kHelp,             // --help: the usage text on standard output
   kVersion,          // --version
 };
@@ -41,6 +42,10 @@ struct CliArgs {
   std::optional<std::string> settings;     // default: FindSettingsPackage's choice
   std::optional<std::string> marked_copies;  // folder for the marked copies of the workbooks
   std::optional<std::string> json;  // file for the JSON result; "-": standard output
+  std::string previous_report;   // compare: the previous report
+  std::string current_report;    // compare: the current report
+  std::optional<double> threshold;   // compare: default CompareThresholdPercent
+  std::optional<double> min_amount;  // compare: default CompareMinAmount
   bool nocolors = false;
   bool nocomments = false;
   bool sql = false;
@@ -60,11 +65,13 @@ inline constexpr char kDefaultDemoFolder[] = "kalvo-demo";
 
 // Parses `args` (without the program name): "--help" (anywhere) or "--version" alone; "run"
 // followed by the options; "demo [FOLDER]"; "settings install FILE [--force]"; "settings
-// restore"; "settings show [--settings FILE]". For "run" checks what the window's file dialogs
-// check: two different workbooks (different names in any letter case, and not one existing file
-// under two names), and ".xml" appended to an output name without it; a --json file is tested as
-// the report's is (an entry there must be a file, and its name and folder must take a new file).
-// Returns the arguments, or std::nullopt with `error` set to a one-line message.
+// restore"; "settings show [--settings FILE]"; "compare PREVIOUS CURRENT [--json FILE|-]
+// [--threshold PERCENT] [--min-amount AMOUNT] [--settings FILE]". For "run" checks what the
+// window's file dialogs check: two different workbooks (different names in any letter case, and
+// not one existing file under two names), and ".xml" appended to an output name without it; a
+// --json file is tested as the report's is (an entry there must be a file, and its name and folder
+// must take a new file). Returns the arguments, or std::nullopt with `error` set to a one-line
+// message.
 [[nodiscard]] std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args,
                                                    std::string* error);
 

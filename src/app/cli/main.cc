@@ -1,5 +1,5 @@
 // kalvo-cli: the report run without a window, for batch use, scripts and tests; the demo; the
-// user's settings package.
+// user's settings package; a report compared with the previous one.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "app/cli/cli_args.h"
 #include "app/cli/cli_commands.h"
+#include "app/cli/compare_command.h"
 #include "app/cli/interrupt.h"
 #include "common/process_environment.h"
 #include "common/system_error_text.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     case CliCommand::kSettingsShow:
     case CliCommand::kSettingsRestore:
       return SettingsCommand(*parsed);
+    case CliCommand::kCompare:
+      return CompareCommand(*parsed);
     case CliCommand::kRun:
       break;
   }

@@ -322,6 +322,7 @@ void MainWindow::RunReport(const QString& report_type) {
   running_ = true;
   swap_button_->hide();
   ShowFindings(RunOutcome{});
+  ShowComparison(RunOutcome{});
   last_report_type_ = report_type;
   cancel_requested_ = false;
   cancel_thrown_ = false;
@@ -337,6 +338,7 @@ void MainWindow::RunReport(const QString& report_type) {
   running_ = false;
   EnableControls(true);
   ShowFindings(outcome);
+  ShowComparison(outcome);
   ShowRunEnd(outcome);
   if (quit_signal_ != 0) QTimer::singleShot(0, this, [this] { CloseForQuit(); });
 }

@@ -42,8 +42,10 @@ class QVBoxLayout;
 
 namespace kalvo {
 
+class ComparePage;
 class DebugPage;
 class FindingsPage;
+struct Difference;
 struct Finding;
 class HeaderPanel;
 class LogView;
@@ -165,6 +167,14 @@ class MainWindow : public QMainWindow, public RunView {
   // position's own cell), else at its first.
   void JumpFromLogLine(int line);
 
+  // --- The comparison with the previous report (main_window_compare.cc).
+  ComparePage* Comparison() const { return compare_page_; }
+  // Compares the last run's report with `previous` on the "Usporedba" page (a message there
+  // when it cannot).
+  void ComparePrevious(const std::filesystem::path& previous);
+  // Shows `difference` at its cell in the workbook, as JumpToFinding does.
+  void JumpToDifference(const Difference& difference);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Once shown (and the frame's size known): the minimum size fits the screen (FitToScreen).
@@ -210,6 +220,13 @@ class MainWindow : public QMainWindow, public RunView {
   void PrintPage(const QString& title, const QStringList& lines);
   void BuildFindingsPage();
   void ShowFindings(const RunOutcome& outcome);
+  void BuildComparePage();
+  // After a run that saved its report: the comparison with the latest earlier report of its type
+  // among the log folders of its folder; otherwise the page is cleared.
+  void ShowComparison(const RunOutcome& outcome);
+  void SetComparisonMessage(const QString& message);
+  void ChoosePreviousReport();
+  void CopyComparisonClick();
   // The printed pages' heading: report type and period of the last run, year, institution code.
   QString PrintHeading() const;
   // The PDF file a print of `page_file` proposes: in the log folder, named after the page.
@@ -260,6 +277,8 @@ class MainWindow : public QMainWindow, public RunView {
   XmlView* xml_view_ = nullptr;
   DebugPage* debug_page_ = nullptr;
   FindingsPage* findings_page_ = nullptr;
+  ComparePage* compare_page_ = nullptr;
+  std::filesystem::path compared_report_;  // the last run's saved report, empty when none
   QLineEdit* log_path_box_ = nullptr;
   QLineEdit* report_path_box_ = nullptr;
   QLineEdit* xml_path_box_ = nullptr;

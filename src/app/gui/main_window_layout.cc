@@ -146,6 +146,7 @@ void MainWindow::BuildPages(QWidget* central, QVBoxLayout* layout) {
   debug_scroll->setWidget(debug_page_);
   pages_->addTab(debug_scroll, QStringLiteral("Debug"));
   BuildFindingsPage();
+  BuildComparePage();
 }
 
 void MainWindow::BuildProgressRow(QWidget* central, QVBoxLayout* layout) {

@@ -5,6 +5,7 @@
 
 #include "common/errors.h"
 #include "common/folders.h"
+#include "compare/compare_settings.h"
 #include "text/trim.h"
 #include "db/working_database.h"
 #include "sheets/spreadsheet.h"
@@ -106,6 +107,11 @@ std::vector<DebugCheck> ReportBackend::Checks() {
   }
   table.First();
   return checks;
+}
+
+CompareSettings ReportBackend::CompareSettingsFor(char report_type) {
+  if (!SettingsLoaded()) return {};
+  return ReadCompareSettings(run_->settings(), report_type);
 }
 
 bool ReportBackend::DatabaseConnected() const { return run_->database().connected(); }

@@ -30,6 +30,7 @@ class ReportBackend : public WindowBackend {
   bool LoadSettings(const RunRequest& request) override;
   void ForgetSettings() override;
   std::vector<DebugCheck> Checks() override;
+  CompareSettings CompareSettingsFor(char report_type) override;
   bool DatabaseConnected() const override;
   void OpenDatabase(const std::filesystem::path& path) override;
   void CloseDatabase() noexcept override;

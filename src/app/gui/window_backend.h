@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "compare/compare_settings.h"
 #include "run/run_request.h"
 
 namespace kalvo {
@@ -56,6 +57,11 @@ class WindowBackend {
   virtual std::optional<int> FinWorkbookOf(const RunRequest& request,
                                            const std::filesystem::path& first,
                                            const std::filesystem::path& second) = 0;
+
+  // The names, cells and line-item blocks of a report type for the comparison with the previous
+  // report, from the loaded settings (the tables' rows are walked, nothing else changes); empty
+  // when no settings are loaded.
+  virtual CompareSettings CompareSettingsFor(char report_type) { return {}; }
 
   // --- Diagnostics page.
 
