@@ -1,10 +1,7 @@
 #include "app/cli/cli_commands.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "app/cli/cli_view.h"
+#include "app/cli/demo_folder.h"
 #include "app/cli/interrupt.h"
 #include "common/config.h"
 #include "common/folders.h"
@@ -176,80 +174,10 @@ int RunCommand(const CliArgs& args) {
 namespace {
 
 // What an earlier demo leaves in its folder: the copied workbooks and one folder per run.
-bool IsDemoEntry(const std::string& name) {
-  if (name == kDemoWorkbookFolder) return true;
-  for (const DemoRun& run : kDemoRuns) {
-    if (name == run.name) return true;
-  }
-  return false;
-}
-
-// Refuses the entry `path` of a demo folder unless it is a file or folder of this user (a link,
-// a device or another user's file may have been planted there).
-void CheckDemoEntry(const fs::path& path, const fs::path& folder) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) {
-    throw IoError("Sadržaj mape " + folder.string() + " se ne može pregledati (" +
-                  path.string() + "): " + SystemErrorText(errno));
-  }
-  std::string problem;
-  if (S_ISLNK(st.st_mode)) {
-    problem = "poveznicu";
-  } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    problem = "nešto što nije datoteka ni mapa";
-  } else if (st.st_uid != ::getuid()) {
-    problem = "datoteku drugog korisnika";
-  }
-  if (!problem.empty()) {
-    throw IoError("Mapa " + folder.string() + " sadrži " + problem + " (" + path.string() +
-                  "); prikaz piše samo u praznu mapu ili mapu ranijeg prikaza");
-  }
-}
-
-// Makes the demo folder, or accepts an existing one only when it is this user's own real folder
-// holding nothing but an earlier demo of this user. Throws IoError.
-void PrepareDemoFolder(const fs::path& folder) {
-  std::error_code ec;
-  fs::create_directories(folder.parent_path(), ec);
-  if (::mkdir(folder.c_str(), 0777) == 0) return;
-  if (errno != EEXIST) {
-    throw IoError("Mapa " + folder.string() + " se ne može napraviti: " + SystemErrorText(errno));
-  }
-  struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0 || S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) {
-    throw IoError("Putanja " + folder.string() + " nije mapa (ili je poveznica)");
-  }
-  if (st.st_uid != ::getuid()) {
-    throw IoError("Mapa " + folder.string() + " pripada drugom korisniku");
-  }
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!IsDemoEntry(name)) {
-      throw IoError("Mapa " + folder.string() + " nije prazna i ne sadrži raniji prikaz (" +
-                    name + "); odaberite praznu mapu");
-    }
-  }
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    CheckDemoEntry(it->path(), folder);
-  }
-  if (ec) {
-    throw IoError("Sadržaj mape " + folder.string() + " se ne može pregledati: " +
-                  SystemErrorText(ec.value()));
-  }
-}
-
-// Makes the folder `path` inside the checked demo folder; one there already must be this user's
-// own real folder. Throws IoError.
-void MakeDemoSubfolder(const fs::path& path, const fs::path& folder) {
-  if (::mkdir(path.c_str(), 0777) == 0) return;
-  if (errno != EEXIST) {
-    throw IoError("Mapa " + path.string() + " se ne može napraviti: " + SystemErrorText(errno));
-  }
-  CheckDemoEntry(path, folder);
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    throw IoError("Putanja " + path.string() + " nije mapa");
-  }
+std::vector<std::string> DemoEntries() {
+  std::vector<std::string> names = {kDemoWorkbookFolder};
+  for (const DemoRun& run : kDemoRuns) names.push_back(run.name);
+  return names;
 }
 
 // The shipped workbooks, copied as new files (a link in their place is replaced, not followed):
@@ -323,7 +251,7 @@ int DemoCommand(const CliArgs& args) {
     // The demo company (name, institution code, number format) over the user's configuration.
     Config config = LoadConfig(layout);
     config.MergeFile(layout.demo_folder / "demo.ini");
-    PrepareDemoFolder(folder);
+    PrepareDemoFolder(folder, DemoEntries());
     const fs::path inputs = folder / kDemoWorkbookFolder;
     MakeDemoSubfolder(inputs, folder);
     CopyDemoWorkbooks(layout.demo_folder, inputs);
