@@ -218,8 +218,11 @@ const SheetGrid& LoWorkbook::Grid() {
 }
 
 void LoWorkbook::ShowTruthValues(const std::string& sheet, SheetGrid& grid) {
+  if (!saved_booleans_) saved_booleans_ = ReadSavedBooleans(path_);
+  auto cells = saved_booleans_->find(sheet);
+  if (cells == saved_booleans_->end()) return;
   const std::string& locale = connection_->number_format().locale;
-  for (const auto& [at, value] : ReadSavedBooleans(path_, sheet)) {
+  for (const auto& [at, value] : cells->second) {
     const std::string& text = grid.Text(at.first, at.second);
     if (text.empty() || text[0] == '#') continue;  // nothing there now, or an error value
     grid.SetText(at.first, at.second, ExcelBooleanText(value, locale));

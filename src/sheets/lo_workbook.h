@@ -19,6 +19,7 @@
 #include "sheets/libre_office.h"
 #include "sheets/lo_excel_view.h"
 #include "sheets/sheet_grid.h"
+#include "sheets/saved_values.h"
 #include "sheets/spreadsheet.h"
 #include "sheets/workbook_file.h"
 
@@ -131,6 +132,7 @@ class LoWorkbook : public Spreadsheet {
   bool shown_ = false;
   std::unique_ptr<LoExcelView> excel_view_;
   std::optional<SavedResults> saved_results_;  // read from the file when first needed
+  std::optional<SavedBooleans> saved_booleans_;  // read from the file when first needed
 };
 
 }  // namespace kalvo
