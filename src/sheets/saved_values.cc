@@ -288,6 +288,54 @@ SavedBooleans XlsBooleans(const fs::path& path) {
   return out;
 }
 
+// The value of attribute `name` of an ODF start tag, as an unsigned count (1 when absent).
+int Repeated(std::string_view tag, std::string_view name) {
+  std::optional<std::string> text = Attribute(tag, name);
+  int count = 1;
+  if (text) std::from_chars(text->data(), text->data() + text->size(), count);
+  return std::clamp(count, 1, 1 << 20);
+}
+
+// The name of an ODF element's start tag "table:table-cell ..." without its attributes.
+std::string_view TagName(std::string_view tag) {
+  return tag.substr(0, tag.find_first_of(" \t\r\n/"));
+}
+
+SavedBooleans OdsBooleans(const fs::path& path) {
+  SavedBooleans out;
+  std::optional<std::string> content = ReadZipMember(path, "content.xml");
+  if (!content || content->find("\"boolean\"") == std::string::npos) return out;
+  const std::string_view xml(*content);
+  std::string sheet;
+  int row = 0, row_repeat = 1, column = 0;
+  for (size_t lt = xml.find('<'); lt != std::string_view::npos; lt = xml.find('<', lt + 1)) {
+    const size_t gt = xml.find('>', lt);
+    if (gt == std::string_view::npos) break;
+    const std::string_view tag = xml.substr(lt + 1, gt - lt - 1);
+    const std::string_view name = TagName(tag);
+    if (name == "table:table") {
+      sheet = Unescape(Attribute(tag, "table:name").value_or(""));
+      row = 0;
+    } else if (name == "table:table-row") {
+      row += row_repeat;
+      row_repeat = Repeated(tag, "table:number-rows-repeated");
+      column = 0;
+    } else if (name == "table:table-cell" || name == "table:covered-table-cell") {
+      const int repeat = Repeated(tag, "table:number-columns-repeated");
+      if (Attribute(tag, "office:value-type") == "boolean") {
+        const bool value = Attribute(tag, "office:boolean-value") == "true";
+        for (int r = 0; r < std::min(row_repeat, 1024); ++r) {
+          for (int c = 1; c <= std::min(repeat, 1024); ++c) out[sheet][{row + r, column + c}] = value;
+        }
+      }
+      column += repeat;
+    } else if (name == "/table:table") {
+      row_repeat = 1;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 SavedBooleans ReadSavedBooleans(const fs::path& path) {
@@ -296,6 +344,7 @@ SavedBooleans ReadSavedBooleans(const fs::path& path) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (ext == ".xlsx" || ext == ".xlsm") return XlsxBooleans(path);
   if (ext == ".xls") return XlsBooleans(path);
+  if (ext == ".ods") return OdsBooleans(path);
   return {};
 }
 

@@ -31,7 +31,8 @@ std::map<std::pair<int, int>, SavedValue> ReadSavedValues(
 
 // The cells that the file `path` holds as truth values, by sheet name, with their values: in an
 // .xlsx or .xlsm the cells of type "b" (constants and formula results), in an .xls the BOOLERR
-// records and the formula records whose saved result is a truth value. Cells are (row, column)
+// records and the formula records whose saved result is a truth value, in an .ods the cells of
+// value type boolean. Cells are (row, column)
 // from 1; sheets without such cells are left out. Empty for other files and for a file that
 // cannot be read.
 using SavedBooleans = std::map<std::string, std::map<std::pair<int, int>, bool>>;

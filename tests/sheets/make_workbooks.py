@@ -3,6 +3,8 @@
 
   make_workbooks.py CASES OUT_DIR
   make_workbooks.py --modify-password XLSX   (gives an existing .xlsx a password to modify)
+  make_workbooks.py --typed-booleans ODS     (the office's =TRUE() and =FALSE() saved as numbers
+                                              become truth values, as other writers keep them)
 
 CASES has one cell per line: "<value, TRUE, FALSE or =formula>\t<number format or empty for
 General>", written to column A of the sheet "Brojevi" from row 1. Files written to OUT_DIR:
@@ -148,9 +150,21 @@ def write_modify_password(path):
     add_modify_password(path)
 
 
+def type_booleans(path):
+    def change(xml):
+        return re.sub(
+            r'(table:formula="of:=(TRUE|FALSE)\(\)") office:value-type="float" office:value="[01]"',
+            lambda m: '%s office:value-type="boolean" office:boolean-value="%s"'
+                      % (m.group(1), m.group(2).lower()), xml)
+    rewrite_member(path, "content.xml", change)
+
+
 def main():
     if sys.argv[1] == "--modify-password":
         add_modify_password(sys.argv[2])
+        return
+    if sys.argv[1] == "--typed-booleans":
+        type_booleans(sys.argv[2])
         return
     cases = read_cases(sys.argv[1])
     out = sys.argv[2]
