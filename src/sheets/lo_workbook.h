@@ -113,6 +113,9 @@ class LoWorkbook : public Spreadsheet {
   void CheckWritable(const char* operation);
   // The active sheet's texts as Excel shows them, read on first use.
   const SheetGrid& Grid();
+  // Makes the office's "as shown" texts of a sheet what Excel shows: General numbers, error
+  // names, results of functions the office lacks, truth values.
+  void ShowAsExcel(const SheetInfo& info, LoExcelView::SheetFormats& formats, SheetGrid& grid);
   // Shows the cells the file holds as truth values as Excel does, in the words of the number
   // locale ("TOČNO", "TRUE"), whatever their format; the office shows them under their format.
   void ShowTruthValues(const std::string& sheet, SheetGrid& grid);

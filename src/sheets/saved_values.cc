@@ -306,6 +306,8 @@ SavedBooleans OdsBooleans(const fs::path& path) {
   std::optional<std::string> content = ReadZipMember(path, "content.xml");
   if (!content || content->find("\"boolean\"") == std::string::npos) return out;
   const std::string_view xml(*content);
+  constexpr size_t kMostCells = 1u << 20;
+  size_t marked = 0;
   std::string sheet;
   int row = 0, row_repeat = 1, column = 0;
   for (size_t lt = xml.find('<'); lt != std::string_view::npos; lt = xml.find('<', lt + 1)) {
@@ -324,8 +326,11 @@ SavedBooleans OdsBooleans(const fs::path& path) {
       const int repeat = Repeated(tag, "table:number-columns-repeated");
       if (Attribute(tag, "office:value-type") == "boolean") {
         const bool value = Attribute(tag, "office:boolean-value") == "true";
-        for (int r = 0; r < std::min(row_repeat, 1024); ++r) {
-          for (int c = 1; c <= std::min(repeat, 1024); ++c) out[sheet][{row + r, column + c}] = value;
+        // Repeated cells stand for many; a damaged file must not make millions of them.
+        for (int r = 0; r < row_repeat && marked < kMostCells; ++r) {
+          for (int c = 1; c <= repeat && marked < kMostCells; ++c, ++marked) {
+            out[sheet][{row + r, column + c}] = value;
+          }
         }
       }
       column += repeat;
