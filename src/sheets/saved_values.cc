@@ -165,9 +165,13 @@ SavedValue CellValue(std::string_view cell, const Element& c,
     if (si && out.formula.empty()) out.formula = shared[*si];
   }
   auto v = NextElement(cell, "v", 0);
-  if (!v || v->content_begin == v->content_end) return out;
-  const std::string text = Unescape(cell.substr(v->content_begin, v->content_end - v->content_begin));
   const std::string type = Attribute(c.tag, "t").value_or("n");
+  if (!v) return out;
+  if (v->content_begin == v->content_end) {  // an empty text is a result, an empty number none
+    if (type == "str") out.kind = SavedValue::Kind::kText;
+    return out;
+  }
+  const std::string text = Unescape(cell.substr(v->content_begin, v->content_end - v->content_begin));
   if (type == "s") return out;  // an index into the shared strings, never a formula's result
   if (type == "str" || type == "inlineStr") {
     out.kind = SavedValue::Kind::kText;

@@ -174,6 +174,7 @@ TEST_F(ExcelView, FormulaResultsAsExcelHasThem) {
       {"current_excel.xlsx", 4, "1.234,50", "1,234.50", false},  // under the cell's format
       {"current_excel.xlsx", 5, "dva", "dva", false},
       {"current_excel.xlsx", 6, "#NAME?", "#NAME?", false},  // a name Excel lacks as well
+      {"current_excel.xlsx", 7, "", "", false},           // an empty text is a saved result
       {"generator_xlookup.xlsx", 3, "20", "20", true},   // saved 0 asks to be recomputed
       {"generator_xlookup.xlsx", 4, "1.234,50", "1,234.50", true},
       {"table_inline.xlsx", 5, "42", "42", false},       // a table's column by its name

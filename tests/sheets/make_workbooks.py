@@ -16,7 +16,8 @@ General>", written to column A of the sheet "Brojevi" from row 1. Files written 
   modify_password.xlsx  A1 = 1234.5 under #,##0.00, with a password to modify
   current_excel.xlsx    as last calculated by current Excel (calcId 191029): A1 = 21, A2 = A1*2
                         saved 5; A3:A5 XLOOKUP over B1:C2 with the saved results 20, 1234.5 under
-                        #,##0.00 and "dva"; A6 an undefined name (saved #NAME?)
+                        #,##0.00 and "dva"; A6 an undefined name (saved #NAME?); A7 an empty
+                        text
   missing_results.xlsx  openpyxl's workbook with the calcId of current Excel (no saved results)
   generator_xlookup.xlsx  XlsxWriter: A3 the XLOOKUP of current_excel.xlsx, saved 0, calcId
                         124519 and fullCalcOnLoad
@@ -112,7 +113,11 @@ def write_lookup(path, saved):
     sheet.write_formula(3, 0, "=_xlfn.XLOOKUP(3,B1:B4,C1:C4)", amounts, results[1])
     sheet.write_formula(4, 0, "=_xlfn.XLOOKUP(4,B1:B4,C1:C4)", None, results[2])
     sheet.write_formula(5, 0, "=NEPOZNATO_IME*2", None, "#NAME?" if saved else 0)
+    sheet.write_formula(6, 0, '=IF(A1>100,"x","")', None, "")
     book.close()
+    # Excel saves an empty text result as <v></v> in a cell of type str: a result all the same.
+    rewrite_member(path, "xl/worksheets/sheet1.xml",
+                   lambda xml: xml.replace('<c r="A7">', '<c r="A7" t="str">'))
 
 
 def write_table_inline(path):

@@ -34,6 +34,7 @@ const char kSheet1[] =
     R"(<x:c r="B4" t="str"><x:f t="shared" si="0"/><x:v>a &amp; b</x:v></x:c>)"
     R"(<x:c r="C4" t="e"><x:f>NEPOZNATO*2</x:f><x:v>#NAME?</x:v></x:c>)"
     R"(<x:c r="D4"><x:f>A1*2</x:f><x:v></x:v></x:c><x:c r="E4"><x:f>A1*3</x:f></x:c>)"
+    R"(<x:c r="H4" t="str"><x:f>IF(A1&gt;9,"x","")</x:f><x:v></x:v></x:c>)"
     R"(<x:c r="F4" t="b"><x:v>1</x:v></x:c><x:c r="G4" t="b"><x:f>1&gt;2</x:f><x:v>0</x:v></x:c>)"
     R"(<x:c r="AA10" t="s"><x:v>0</x:v></x:c></x:row></x:sheetData></x:worksheet>)";
 const char kSheet2[] = R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)";
@@ -73,6 +74,7 @@ TEST(SavedValues, FormulasAndResultsOfTheWantedCells) {
       {4, 4, Kind::kNone, 0, "", "A1*2"},   // an empty result is none
       {4, 5, Kind::kNone, 0, "", "A1*3"},   // so is a missing one
       {4, 6, Kind::kBoolean, 1, "", ""},
+      {4, 8, Kind::kText, 0, "", "IF(A1>9,\"x\",\"\")"},  // an empty text is a result
       {10, 27, Kind::kNone, 0, "", ""},     // a shared string is no formula's result
   };
   std::vector<std::pair<int, int>> wanted;
