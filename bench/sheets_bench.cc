@@ -5,9 +5,12 @@
 //   kalvo_sheets_bench [cells]     cells spread over 5 sheets, default 5000
 //
 // Also reads the same cells where every sheet needs mending to show what Excel shows (numbers
-// under a format tagged en-US, General formula results with floating-point residues).
+// under a format tagged en-US, General formula results with floating-point residues), and prices
+// the recalculation on opening that Excel would do: the workbook saved by the office as .xlsx
+// (no calcId: recalculated) against the same file with current Excel's calcId (kept).
 //
 // Exits 1 when the texts differ or the layer is less than 20 times faster.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,10 @@
 #include "common/process_environment.h"
 #include "sheets/libre_office.h"
 #include "sheets/lo_workbook.h"
+#include "sheets/workbook_file.h"
+#include "sheets/zip_member.h"
+
+#include <zip.h>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -112,6 +119,28 @@ std::vector<std::string> ReadAllCells(kalvo::Spreadsheet& book, int rows, Read r
     }
   }
   return texts;
+}
+
+// Gives the .xlsx at `path` the calcId of current Excel (its saved results are then kept).
+bool MarkCalculatedByCurrentExcel(const fs::path& path) {
+  std::optional<std::string> xml = kalvo::ReadZipMember(path, "xl/workbook.xml");
+  if (!xml) return false;
+  const std::string id = " calcId=\"" + std::to_string(kalvo::kCurrentExcelCalcId) + "\"";
+  size_t at = xml->find("<calcPr");
+  if (at != std::string::npos) {
+    xml->insert(at + 7, id);
+  } else {
+    xml->insert(xml->rfind("</workbook>"), "<calcPr" + id + "/>");
+  }
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), 0, &error);
+  if (archive == nullptr) return false;
+  zip_source_t* source = zip_source_buffer(archive, xml->data(), xml->size(), 0);
+  zip_int64_t index = zip_name_locate(archive, "xl/workbook.xml", 0);
+  bool ok = source != nullptr && index >= 0 &&
+            zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) == 0;
+  if (!ok && source != nullptr) zip_source_free(source);
+  return zip_close(archive) == 0 && ok;
 }
 
 }  // namespace
@@ -213,6 +242,32 @@ int main(int argc, char** argv) {
   }
   mended.reset();
 
+  // Recalculation on opening: the same .xlsx recalculated (no calcId) and kept (current Excel's).
+  const fs::path stale = dir / "bench-office.xlsx", current = dir / "bench-current.xlsx";
+  plain->StoreAs(stale, "Calc MS Excel 2007 XML");
+  fs::copy_file(stale, current);
+  const bool marked = MarkCalculatedByCurrentExcel(current);
+  auto open_and_read = [&](const fs::path& path, std::vector<std::string>* texts) {
+    auto since = Clock::now();
+    std::unique_ptr<kalvo::Spreadsheet> book = office.Open(path);
+    *texts = ReadAllCells(*book, rows, [&](int r, int c) { return book->CellText(r, c); });
+    return Seconds(since);
+  };
+  // Each twice, alternating, the better time counting (the first .xlsx loads the office's filter).
+  std::vector<std::string> recalculated_texts, kept_texts;
+  double recalculated_s = 1e9, kept_s = 1e9;
+  for (int round = 0; round < 2; ++round) {
+    kept_s = std::min(kept_s, open_and_read(current, &kept_texts));
+    recalculated_s = std::min(recalculated_s, open_and_read(stale, &recalculated_texts));
+  }
+  // The generated formulas carry the saved result 0: recalculated, they show their values.
+  int recomputed = 0;
+  for (size_t i = 0; i < kept_texts.size() && i < recalculated_texts.size(); ++i) {
+    if (kept_texts[i] != recalculated_texts[i]) ++recomputed;
+  }
+  const bool rule_held = marked && kalvo::ReadSavedResults(stale).recalculate &&
+                         !kalvo::ReadSavedResults(current).recalculate;
+
   double ratio = plain_s / layer_s;
   std::printf("workbook: %d cells on %d sheets (%d x %d), hr-HR\n", cells, kSheets, rows,
               kColumns);
@@ -231,11 +286,14 @@ int main(int argc, char** argv) {
               plain_s / mended_s, mended_differ == 0 ? "yes" : "NO");
   std::printf("colouring:                %8.3f ms/cell (%d cells)\n", color_s * 1e3 / colored,
               colored);
+  std::printf(".xlsx open+read, recalculated: %8.3f s, kept: %8.3f s (recalculation %.3f s, "
+              "%d formula texts recomputed)   rule held: %s\n", recalculated_s, kept_s,
+              recalculated_s - kept_s, recomputed, rule_held ? "yes" : "NO");
   t = Clock::now();
   ours.reset();
   plain.reset();
   office.Shutdown();
   std::printf("office shutdown:          %8.3f s\n", Seconds(t));
   fs::remove_all(dir);
-  return differ == 0 && mended_differ == 0 && ratio >= 20 ? 0 : 1;
+  return differ == 0 && mended_differ == 0 && rule_held && ratio >= 20 ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,7 +86,16 @@ class CompoundFile {
   // The first `limit` bytes of a stream (fewer when the stream or the file is shorter).
   std::string Stream(const Entry& e, size_t limit) const {
     std::string out;
-    for (size_t at : StreamOffsets(e, limit)) out += bytes_[at];
+    limit = std::min<size_t>({limit, e.size, bytes_.size()});
+    if (e.size < U32(56)) {  // in the mini stream: byte by byte
+      for (size_t at : StreamOffsets(e, limit)) out += bytes_[at];
+      return out;
+    }
+    out.reserve(limit);
+    for (uint32_t s : Chain(e.start, /*mini=*/false, limit / SectorSize() + 1)) {
+      if (out.size() >= limit || Offset(s) >= bytes_.size()) break;
+      out.append(bytes_.substr(Offset(s), std::min(SectorSize(), limit - out.size())));
+    }
     return out;
   }
 
@@ -118,9 +129,10 @@ class CompoundFile {
     return U32(Offset(table_sector) + 4 * (sector % per_sector));
   }
 
-  std::vector<uint32_t> Chain(uint32_t first, bool mini) const {
+  // The sectors of a chain, at most `max` of them (a damaged chain may loop).
+  std::vector<uint32_t> Chain(uint32_t first, bool mini, size_t max = 4096) const {
     std::vector<uint32_t> chain;
-    for (uint32_t s = first; s < 0xFFFFFFFA && chain.size() < 4096; s = Next(s, mini)) {
+    for (uint32_t s = first; s < 0xFFFFFFFA && chain.size() < max; s = Next(s, mini)) {
       chain.push_back(s);
     }
     return chain;
@@ -128,6 +140,18 @@ class CompoundFile {
 
   std::string_view bytes_;
 };
+
+// The bytes of the file at `path`; empty when it cannot be read.
+inline std::string ReadContainerBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return {};
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return {};
+  return bytes;
+}
 
 }  // namespace kalvo
 

@@ -204,9 +204,16 @@ const SheetGrid& LoWorkbook::Grid() {
     excel_view_->Undo(formats);
     grid = std::make_unique<SheetGrid>(ParseCsvGrid(csv));
   }
-  excel_view_->MendGeneralNumbers(formats, *grid);
-  excel_view_->NameInvalidArguments(formats, *grid);
-  UseExcelErrorNames(*grid);
+  ShowAsExcel(info, formats, *grid);
+  info.grid = std::move(grid);
+  return *info.grid;
+}
+
+void LoWorkbook::ShowAsExcel(const SheetInfo& info, LoExcelView::SheetFormats& formats,
+                             SheetGrid& grid) {
+  excel_view_->MendGeneralNumbers(formats, grid);
+  excel_view_->NameInvalidArguments(formats, grid);
+  UseExcelErrorNames(grid);
   LoExcelView::SavedCells saved;
   saved.read = [&](const std::vector<std::pair<int, int>>& cells) {
     return ReadSavedValues(path_, info.name, cells);
@@ -215,15 +222,16 @@ const SheetGrid& LoWorkbook::Grid() {
     if (!saved_results_) saved_results_ = ReadSavedResults(path_);
     return saved_results_->from_current_excel;
   };
-  excel_view_->MendUnknownFunctions(formats, *grid, saved);
-  ShowTruthValues(info.name, *grid);
-  info.grid = std::move(grid);
-  return *info.grid;
+  excel_view_->MendUnknownFunctions(formats, grid, saved);
+  ShowTruthValues(info.name, grid);
 }
 
 void LoWorkbook::ShowTruthValues(const std::string& sheet, SheetGrid& grid) {
+  if (!saved_booleans_) saved_booleans_ = ReadSavedBooleans(path_);
+  auto cells = saved_booleans_->find(sheet);
+  if (cells == saved_booleans_->end()) return;
   const std::string& locale = connection_->number_format().locale;
-  for (const auto& [at, value] : ReadSavedBooleans(path_, sheet)) {
+  for (const auto& [at, value] : cells->second) {
     const std::string& text = grid.Text(at.first, at.second);
     if (text.empty() || text[0] == '#') continue;  // nothing there now, or an error value
     grid.SetText(at.first, at.second, ExcelBooleanText(value, locale));

@@ -19,6 +19,7 @@
 #include "sheets/libre_office.h"
 #include "sheets/lo_excel_view.h"
 #include "sheets/sheet_grid.h"
+#include "sheets/saved_values.h"
 #include "sheets/spreadsheet.h"
 #include "sheets/workbook_file.h"
 
@@ -116,6 +117,9 @@ class LoWorkbook : public Spreadsheet {
   void CheckWritable(const char* operation);
   // The active sheet's texts as Excel shows them, read on first use.
   const SheetGrid& Grid();
+  // Makes the office's "as shown" texts of a sheet what Excel shows: General numbers, error
+  // names, results of functions the office lacks, truth values.
+  void ShowAsExcel(const SheetInfo& info, LoExcelView::SheetFormats& formats, SheetGrid& grid);
   // Shows the cells the file holds as truth values as Excel does, in the words of the number
   // locale ("TOČNO", "TRUE"), whatever their format; the office shows them under their format.
   void ShowTruthValues(const std::string& sheet, SheetGrid& grid);
@@ -135,6 +139,7 @@ class LoWorkbook : public Spreadsheet {
   bool shown_ = false;
   std::unique_ptr<LoExcelView> excel_view_;
   std::optional<SavedResults> saved_results_;  // read from the file when first needed
+  std::optional<SavedBooleans> saved_booleans_;  // read from the file when first needed
 };
 
 }  // namespace kalvo

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -88,6 +86,7 @@ std::string Unescape(std::string_view text) {
 // An element met while walking a part: its local name, its start tag's text, and where its
 // content begins and ends (content empty for a self-closing element).
 struct Element {
+  size_t begin = 0;  // its "<"
   std::string_view name;
   std::string_view tag;
   size_t content_begin = 0;
@@ -109,6 +108,7 @@ std::optional<Element> NextElement(std::string_view xml, std::string_view name, 
     const size_t gt = xml.find('>', stop);
     if (gt == std::string_view::npos) return std::nullopt;
     Element e;
+    e.begin = lt;
     e.name = local;
     e.tag = xml.substr(start, gt - start);
     if (xml[gt - 1] == '/') {
@@ -126,29 +126,32 @@ std::optional<Element> NextElement(std::string_view xml, std::string_view name, 
   return std::nullopt;
 }
 
-// The worksheet part of the sheet called `sheet`: "xl/worksheets/sheet1.xml"; empty when none.
-std::string SheetPart(const fs::path& path, const std::string& sheet) {
+// The worksheet parts of the workbook by sheet name ("xl/worksheets/sheet1.xml").
+std::map<std::string, std::string> SheetParts(const fs::path& path) {
+  std::map<std::string, std::string> out;
   std::optional<std::string> workbook = ReadZipMember(path, "xl/workbook.xml");
   std::optional<std::string> rels = ReadZipMember(path, "xl/_rels/workbook.xml.rels");
-  if (!workbook || !rels) return {};
-  std::optional<std::string> id;
-  for (auto e = NextElement(*workbook, "sheet", 0); e; e = NextElement(*workbook, "sheet", e->end)) {
-    std::optional<std::string> name = Attribute(e->tag, "name");
-    if (name && Unescape(*name) == sheet) {
-      id = Attribute(e->tag, "r:id");
-      break;
-    }
-  }
-  if (!id) return {};
+  if (!workbook || !rels) return out;
+  std::map<std::string, std::string> targets;  // relationship id -> part
   for (auto e = NextElement(*rels, "Relationship", 0); e;
        e = NextElement(*rels, "Relationship", e->end)) {
-    if (Attribute(e->tag, "Id") != id) continue;
+    std::optional<std::string> id = Attribute(e->tag, "Id");
     std::optional<std::string> target = Attribute(e->tag, "Target");
-    if (!target) return {};
-    if (!target->empty() && (*target)[0] == '/') return target->substr(1);
-    return "xl/" + *target;
+    if (!id || !target || target->empty()) continue;
+    targets[*id] = (*target)[0] == '/' ? target->substr(1) : "xl/" + *target;
   }
-  return {};
+  for (auto e = NextElement(*workbook, "sheet", 0); e; e = NextElement(*workbook, "sheet", e->end)) {
+    std::optional<std::string> name = Attribute(e->tag, "name");
+    std::optional<std::string> id = Attribute(e->tag, "r:id");
+    if (name && id && targets.count(*id)) out[Unescape(*name)] = targets[*id];
+  }
+  return out;
+}
+
+std::string SheetPart(const fs::path& path, const std::string& sheet) {
+  std::map<std::string, std::string> parts = SheetParts(path);
+  auto it = parts.find(sheet);
+  return it == parts.end() ? std::string() : it->second;
 }
 
 // The formula and saved result of one <c> element.
@@ -162,9 +165,13 @@ SavedValue CellValue(std::string_view cell, const Element& c,
     if (si && out.formula.empty()) out.formula = shared[*si];
   }
   auto v = NextElement(cell, "v", 0);
-  if (!v || v->content_begin == v->content_end) return out;
-  const std::string text = Unescape(cell.substr(v->content_begin, v->content_end - v->content_begin));
   const std::string type = Attribute(c.tag, "t").value_or("n");
+  if (!v) return out;
+  if (v->content_begin == v->content_end) {  // an empty text is a result, an empty number none
+    if (type == "str") out.kind = SavedValue::Kind::kText;
+    return out;
+  }
+  const std::string text = Unescape(cell.substr(v->content_begin, v->content_end - v->content_begin));
   if (type == "s") return out;  // an index into the shared strings, never a formula's result
   if (type == "str" || type == "inlineStr") {
     out.kind = SavedValue::Kind::kText;
@@ -181,21 +188,25 @@ SavedValue CellValue(std::string_view cell, const Element& c,
   return out;
 }
 
-std::map<std::pair<int, int>, bool> XlsxBooleans(const fs::path& path, const std::string& sheet) {
-  std::map<std::pair<int, int>, bool> out;
-  const std::string part = SheetPart(path, sheet);
-  if (part.empty()) return out;
-  std::optional<std::string> xml = ReadZipMember(path, part);
-  if (!xml) return out;
-  for (auto c = NextElement(*xml, "c", 0); c; c = NextElement(*xml, "c", c->end)) {
-    if (Attribute(c->tag, "t") != "b") continue;
-    std::optional<std::string> reference = Attribute(c->tag, "r");
-    const std::pair<int, int> at = reference ? ParseCellReference(*reference) : std::pair{0, 0};
-    const std::string_view cell =
-        std::string_view(*xml).substr(c->content_begin, c->content_end - c->content_begin);
-    auto v = NextElement(cell, "v", 0);
-    if (at.first == 0 || !v || v->content_begin == v->content_end) continue;
-    out[at] = cell.substr(v->content_begin, v->content_end - v->content_begin) != "0";
+SavedBooleans XlsxBooleans(const fs::path& path) {
+  SavedBooleans out;
+  for (const auto& [sheet, part] : SheetParts(path)) {
+    std::optional<std::string> xml = ReadZipMember(path, part);
+    if (!xml) continue;
+    // Straight to the cells of type b: most sheets have none.
+    for (size_t found = xml->find("t=\"b\""); found != std::string::npos;
+         found = xml->find("t=\"b\"", found + 1)) {
+      const size_t lt = xml->rfind('<', found);
+      auto c = NextElement(*xml, "c", lt == std::string::npos ? 0 : lt);
+      if (!c || c->begin != lt || Attribute(c->tag, "t") != "b") continue;
+      std::optional<std::string> reference = Attribute(c->tag, "r");
+      const std::pair<int, int> at = reference ? ParseCellReference(*reference) : std::pair{0, 0};
+      const std::string_view cell =
+          std::string_view(*xml).substr(c->content_begin, c->content_end - c->content_begin);
+      auto v = NextElement(cell, "v", 0);
+      if (at.first == 0 || !v || v->content_begin == v->content_end) continue;
+      out[sheet][at] = cell.substr(v->content_begin, v->content_end - v->content_begin) != "0";
+    }
   }
   return out;
 }
@@ -243,46 +254,106 @@ std::string BoundSheetName(const BiffRecords& biff, size_t data) {
   return name;
 }
 
-std::map<std::pair<int, int>, bool> XlsBooleans(const fs::path& path, const std::string& sheet) {
+// The truth values of one sheet's substream, which begins at `start`.
+std::map<std::pair<int, int>, bool> SheetBooleans(const BiffRecords& biff, size_t start) {
   std::map<std::pair<int, int>, bool> out;
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  biff.Walk(start, [&](unsigned type, size_t data, unsigned length) {
+    const std::pair<int, int> at{static_cast<int>(biff.U16(data)) + 1,
+                                 static_cast<int>(biff.U16(data + 2)) + 1};
+    if (type == 0x0205 && length >= 8 && biff.U8(data + 7) == 0) {  // BOOLERR, no error
+      out[at] = biff.U8(data + 6) != 0;
+    } else if (type == 0x0006 && length >= 14 && biff.U16(data + 12) == 0xFFFF &&
+               biff.U8(data + 6) == 1) {  // FORMULA with a saved truth value
+      out[at] = biff.U8(data + 8) != 0;
+    }
+  });
+  return out;
+}
+
+SavedBooleans XlsBooleans(const fs::path& path) {
+  SavedBooleans out;
+  const std::string bytes = ReadContainerBytes(path);
   CompoundFile file(bytes);
   if (!file.Valid()) return out;
   for (const auto& e : file.Directory()) {
     if (e.name != u"Workbook" && e.name != u"Book") continue;
     const BiffRecords biff(file.Stream(e, e.size));
-    std::optional<size_t> start;
+    std::vector<std::pair<std::string, size_t>> sheets;  // BOUNDSHEET8: name, BOF offset
     biff.Walk(0, [&](unsigned type, size_t data, unsigned) {
-      if (type == 0x0085 && !start && BoundSheetName(biff, data) == sheet) {
-        start = biff.U32(data);  // BOUNDSHEET8: the stream offset of the sheet's BOF
-      }
+      if (type == 0x0085) sheets.emplace_back(BoundSheetName(biff, data), biff.U32(data));
     });
-    if (!start || *start >= biff.size()) return out;
-    biff.Walk(*start, [&](unsigned type, size_t data, unsigned length) {
-      const std::pair<int, int> at{static_cast<int>(biff.U16(data)) + 1,
-                                   static_cast<int>(biff.U16(data + 2)) + 1};
-      if (type == 0x0205 && length >= 8 && biff.U8(data + 7) == 0) {  // BOOLERR, no error
-        out[at] = biff.U8(data + 6) != 0;
-      } else if (type == 0x0006 && length >= 14 && biff.U16(data + 12) == 0xFFFF &&
-                 biff.U8(data + 6) == 1) {  // FORMULA with a saved truth value
-        out[at] = biff.U8(data + 8) != 0;
-      }
-    });
+    for (const auto& [name, start] : sheets) {
+      if (start >= biff.size()) continue;
+      std::map<std::pair<int, int>, bool> cells = SheetBooleans(biff, start);
+      if (!cells.empty()) out[name] = std::move(cells);
+    }
     return out;
+  }
+  return out;
+}
+
+// The value of attribute `name` of an ODF start tag, as an unsigned count (1 when absent).
+int Repeated(std::string_view tag, std::string_view name) {
+  std::optional<std::string> text = Attribute(tag, name);
+  int count = 1;
+  if (text) std::from_chars(text->data(), text->data() + text->size(), count);
+  return std::clamp(count, 1, 1 << 20);
+}
+
+// The name of an ODF element's start tag "table:table-cell ..." without its attributes.
+std::string_view TagName(std::string_view tag) {
+  return tag.substr(0, tag.find_first_of(" \t\r\n/"));
+}
+
+SavedBooleans OdsBooleans(const fs::path& path) {
+  SavedBooleans out;
+  std::optional<std::string> content = ReadZipMember(path, "content.xml");
+  if (!content || content->find("\"boolean\"") == std::string::npos) return out;
+  const std::string_view xml(*content);
+  constexpr size_t kMostCells = 1u << 20;
+  size_t marked = 0;
+  std::string sheet;
+  int row = 0, row_repeat = 1, column = 0;
+  for (size_t lt = xml.find('<'); lt != std::string_view::npos; lt = xml.find('<', lt + 1)) {
+    const size_t gt = xml.find('>', lt);
+    if (gt == std::string_view::npos) break;
+    const std::string_view tag = xml.substr(lt + 1, gt - lt - 1);
+    const std::string_view name = TagName(tag);
+    if (name == "table:table") {
+      sheet = Unescape(Attribute(tag, "table:name").value_or(""));
+      row = 0;
+    } else if (name == "table:table-row") {
+      row += row_repeat;
+      row_repeat = Repeated(tag, "table:number-rows-repeated");
+      column = 0;
+    } else if (name == "table:table-cell" || name == "table:covered-table-cell") {
+      const int repeat = Repeated(tag, "table:number-columns-repeated");
+      if (Attribute(tag, "office:value-type") == "boolean") {
+        const bool value = Attribute(tag, "office:boolean-value") == "true";
+        // Repeated cells stand for many; a damaged file must not make millions of them.
+        for (int r = 0; r < row_repeat && marked < kMostCells; ++r) {
+          for (int c = 1; c <= repeat && marked < kMostCells; ++c, ++marked) {
+            out[sheet][{row + r, column + c}] = value;
+          }
+        }
+      }
+      column += repeat;
+    } else if (name == "/table:table") {
+      row_repeat = 1;
+    }
   }
   return out;
 }
 
 }  // namespace
 
-std::map<std::pair<int, int>, bool> ReadSavedBooleans(const fs::path& path,
-                                                      const std::string& sheet) {
+SavedBooleans ReadSavedBooleans(const fs::path& path) {
   std::string ext = path.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (ext == ".xlsx" || ext == ".xlsm") return XlsxBooleans(path, sheet);
-  if (ext == ".xls") return XlsBooleans(path, sheet);
+  if (ext == ".xlsx" || ext == ".xlsm") return XlsxBooleans(path);
+  if (ext == ".xls") return XlsBooleans(path);
+  if (ext == ".ods") return OdsBooleans(path);
   return {};
 }
 

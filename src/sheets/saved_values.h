@@ -29,12 +29,14 @@ std::map<std::pair<int, int>, SavedValue> ReadSavedValues(
     const std::filesystem::path& path, const std::string& sheet,
     const std::vector<std::pair<int, int>>& cells);
 
-// The cells of the sheet called `sheet` that the file `path` holds as truth values, with their
-// values: in an .xlsx or .xlsm the cells of type "b" (constants and formula results), in an .xls
-// the BOOLERR records and the formula records whose saved result is a truth value. Keys are
-// (row, column) from 1. Empty for other files, a missing sheet or a file that cannot be read.
-std::map<std::pair<int, int>, bool> ReadSavedBooleans(const std::filesystem::path& path,
-                                                      const std::string& sheet);
+// The cells that the file `path` holds as truth values, by sheet name, with their values: in an
+// .xlsx or .xlsm the cells of type "b" (constants and formula results), in an .xls the BOOLERR
+// records and the formula records whose saved result is a truth value, in an .ods the cells of
+// value type boolean. Cells are (row, column)
+// from 1; sheets without such cells are left out. Empty for other files and for a file that
+// cannot be read.
+using SavedBooleans = std::map<std::string, std::map<std::pair<int, int>, bool>>;
+SavedBooleans ReadSavedBooleans(const std::filesystem::path& path);
 
 // The (row, column) of an A1 reference such as "AB12" (from 1); (0, 0) when it is none.
 std::pair<int, int> ParseCellReference(std::string_view reference);

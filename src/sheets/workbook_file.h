@@ -8,9 +8,10 @@
 
 namespace kalvo {
 
-// The calculation engine of the Excel release current today (Microsoft 365 and Excel 2019 and
-// later write calcId 191029). Excel computes every formula again when it opens a workbook last
-// calculated by an earlier engine (a lower calcId) or by none (no calcId).
+// The calculation engine of the Excel release current today (Microsoft 365's Excel writes calcId
+// 191029; Excel 2010 wrote 145621, generators write Excel 2007's 124519). Excel computes every
+// formula again when it opens a workbook last calculated by an earlier engine (a lower calcId) or
+// by none (no calcId).
 constexpr long kCurrentExcelCalcId = 191029;
 
 // How the saved formula results of a workbook stand, as Excel judges them on opening it.

@@ -31,8 +31,9 @@ struct ViewCase {
   const char* hr;
   const char* en;
   const char* typed;
-  // Compared only in the workbook XlsxWriter wrote: the office's copies hold what it read.
-  bool generator_only = false;
+  // Compared only in the workbooks that keep the cell's type (XlsxWriter's, typed.ods): the
+  // office's own copies hold the number it showed.
+  bool typed_only = false;
 };
 
 const ViewCase kCases[] = {
@@ -78,7 +79,7 @@ const ViewCase kCases[] = {
     {"0", "_-* #,##0.00_-;-* #,##0.00_-;_-* \"-\"??_-;_-@_-", nullptr, nullptr, nullptr},
     // Truth values in the words of the system's language, whatever the format.
     {"TRUE", "", "TOČNO", "TRUE", nullptr},
-    {"FALSE", "0.00", "NETOČNO", "FALSE", nullptr, /*generator_only=*/true},
+    {"FALSE", "0.00", "NETOČNO", "FALSE", nullptr, /*typed_only=*/true},
     // Error values under the names Excel shows.
     {"=SQRT(-1)", "", "#NUM!", "#NUM!", nullptr},
     {"=1/0", "", "#DIV/0!", "#DIV/0!", nullptr},
@@ -115,6 +116,11 @@ class ExcelView : public ::testing::Test {
     book->StoreAs(*dir_ / "office.xls", "MS Excel 97");
     book->StoreAs(*dir_ / "office.ods", "calc8");
     book->StoreAs(*dir_ / "office.xlsx", "Calc MS Excel 2007 XML");
+    book->StoreAs(*dir_ / "typed.ods", "calc8");
+    const std::string typed = std::string(KALVO_PYTHON3) + " " + KALVO_SOURCE_DIR +
+                              "/tests/sheets/make_workbooks.py --typed-booleans " +
+                              (*dir_ / "typed.ods").string();
+    ASSERT_EQ(std::system(typed.c_str()), 0) << typed;
   }
   static void TearDownTestSuite() { delete dir_; }
 
@@ -123,7 +129,8 @@ class ExcelView : public ::testing::Test {
 
 fs::path* ExcelView::dir_ = nullptr;
 
-const char* const kBooks[] = {"xlsxwriter.xlsx", "office.xls", "office.ods", "office.xlsx"};
+const char* const kBooks[] = {"xlsxwriter.xlsx", "office.xls", "office.ods", "office.xlsx",
+                             "typed.ods"};
 
 TEST_F(ExcelView, CellsReadAsExcelShowsThem) {
   const NumberFormat f = LoTestEnv::Options().number_format;
@@ -133,7 +140,7 @@ TEST_F(ExcelView, CellsReadAsExcelShowsThem) {
     ASSERT_TRUE(book) << name;
     for (size_t i = 0; i < std::size(kCases); ++i) {
       const ViewCase& c = kCases[i];
-      if (c.generator_only && std::string(name) != "xlsxwriter.xlsx") continue;
+      if (c.typed_only && std::string(name).rfind("office.", 0) == 0) continue;
       SCOPED_TRACE(testing::Message() << name << " A" << i + 1 << " " << c.content << " ["
                                       << c.format << "]");
       const std::string text = book->CellText(static_cast<int>(i) + 1, 1);
@@ -167,6 +174,7 @@ TEST_F(ExcelView, FormulaResultsAsExcelHasThem) {
       {"current_excel.xlsx", 4, "1.234,50", "1,234.50", false},  // under the cell's format
       {"current_excel.xlsx", 5, "dva", "dva", false},
       {"current_excel.xlsx", 6, "#NAME?", "#NAME?", false},  // a name Excel lacks as well
+      {"current_excel.xlsx", 7, "", "", false},           // an empty text is a saved result
       {"generator_xlookup.xlsx", 3, "20", "20", true},   // saved 0 asks to be recomputed
       {"generator_xlookup.xlsx", 4, "1.234,50", "1,234.50", true},
       {"table_inline.xlsx", 5, "42", "42", false},       // a table's column by its name

@@ -3,6 +3,8 @@
 
   make_workbooks.py CASES OUT_DIR
   make_workbooks.py --modify-password XLSX   (gives an existing .xlsx a password to modify)
+  make_workbooks.py --typed-booleans ODS     (the office's =TRUE() and =FALSE() saved as numbers
+                                              become truth values, as other writers keep them)
 
 CASES has one cell per line: "<value, TRUE, FALSE or =formula>\t<number format or empty for
 General>", written to column A of the sheet "Brojevi" from row 1. Files written to OUT_DIR:
@@ -14,7 +16,8 @@ General>", written to column A of the sheet "Brojevi" from row 1. Files written 
   modify_password.xlsx  A1 = 1234.5 under #,##0.00, with a password to modify
   current_excel.xlsx    as last calculated by current Excel (calcId 191029): A1 = 21, A2 = A1*2
                         saved 5; A3:A5 XLOOKUP over B1:C2 with the saved results 20, 1234.5 under
-                        #,##0.00 and "dva"; A6 an undefined name (saved #NAME?)
+                        #,##0.00 and "dva"; A6 an undefined name (saved #NAME?); A7 an empty
+                        text
   missing_results.xlsx  openpyxl's workbook with the calcId of current Excel (no saved results)
   generator_xlookup.xlsx  XlsxWriter: A3 the XLOOKUP of current_excel.xlsx, saved 0, calcId
                         124519 and fullCalcOnLoad
@@ -110,7 +113,11 @@ def write_lookup(path, saved):
     sheet.write_formula(3, 0, "=_xlfn.XLOOKUP(3,B1:B4,C1:C4)", amounts, results[1])
     sheet.write_formula(4, 0, "=_xlfn.XLOOKUP(4,B1:B4,C1:C4)", None, results[2])
     sheet.write_formula(5, 0, "=NEPOZNATO_IME*2", None, "#NAME?" if saved else 0)
+    sheet.write_formula(6, 0, '=IF(A1>100,"x","")', None, "")
     book.close()
+    # Excel saves an empty text result as <v></v> in a cell of type str: a result all the same.
+    rewrite_member(path, "xl/worksheets/sheet1.xml",
+                   lambda xml: xml.replace('<c r="A7">', '<c r="A7" t="str">'))
 
 
 def write_table_inline(path):
@@ -148,9 +155,21 @@ def write_modify_password(path):
     add_modify_password(path)
 
 
+def type_booleans(path):
+    def change(xml):
+        return re.sub(
+            r'(table:formula="of:=(TRUE|FALSE)\(\)") office:value-type="float" office:value="[01]"',
+            lambda m: '%s office:value-type="boolean" office:boolean-value="%s"'
+                      % (m.group(1), m.group(2).lower()), xml)
+    rewrite_member(path, "content.xml", change)
+
+
 def main():
     if sys.argv[1] == "--modify-password":
         add_modify_password(sys.argv[2])
+        return
+    if sys.argv[1] == "--typed-booleans":
+        type_booleans(sys.argv[2])
         return
     cases = read_cases(sys.argv[1])
     out = sys.argv[2]
