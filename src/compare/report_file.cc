@@ -125,6 +125,12 @@ std::string ReportFile::Title() const {
 }
 
 ReportFile ReadReportFile(const std::filesystem::path& path) {
+  // A folder, a device or a pipe is no report (and a pipe could keep the reader waiting).
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw IoError("Nije datoteka: " + path.string());
+  }
   const std::string bytes = ReadFileBytes(path);
   auto doc = ParseReport(path, bytes);
   const xmlNode* root = xmlDocGetRootElement(doc.get());

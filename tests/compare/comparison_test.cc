@@ -200,7 +200,9 @@ TEST(ReportFileTest, BadFilesGiveAReason) {
     std::string reason;
   } cases[] = {{folder / "missing.xml", "Ne mogu čitati datoteku"},
                {folder / "broken.xml", "Datoteka nije ispravan XML"},
-               {folder / "notreport.xml", "Datoteka nije izvještaj"}};
+               {folder / "notreport.xml", "Datoteka nije izvještaj"},
+               {folder, "Nije datoteka"},
+               {"/dev/null", "Nije datoteka"}};
   for (const auto& c : cases) {
     try {
       ReadReportFile(c.path);
@@ -211,7 +213,7 @@ TEST(ReportFileTest, BadFilesGiveAReason) {
   }
 }
 
-// A report names no file the reader opens, and an entity that grows without end is refused.
+// Entities: a report names no file the reader opens, and an entity that grows without end is refused.
 TEST(ReportFileTest, EntitiesReadNoFileAndCannotGrowWithoutEnd) {
   const std::string external =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE PELORIN [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
