@@ -1,12 +1,28 @@
-# The layer check: cmake -DSOURCE_DIR=<src> -DLAYER_MAP=<map> -P check_layers.cmake
+# The layer check: cmake -DSOURCE_DIR=<src> -DLAYER_MAP=<map> -DLAYER_ORDER=<order> -P check_layers.cmake
+# (or -DLAYERS_TEXT="a,b|c" in place of the order file: layers bottom up separated by "|").
 #
 # Fails when a file under SOURCE_DIR includes a header of another folder whose library its own
-# library (or program) does not link directly, or when a folder's libraries link one that no file
-# of the folder includes. A source file is held to the libraries of the targets it is built into;
-# a header to those of every target of its folder. The map is written by LayerMap.cmake.
+# library (or program) does not link directly, when a folder's libraries link one that no file
+# of the folder includes, and when a link or an include points to a folder that is not in a lower
+# layer than its own (up, or across one layer), or a folder has no layer. A source file is held to
+# the libraries of the targets it is built into; a header to those of every target of its folder.
+# The map is written by LayerMap.cmake, the order is cmake/layer_order.cmake.
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 include(${LAYER_MAP})
+if(DEFINED LAYERS_TEXT)
+  string(REPLACE "|" ";" KALVO_LAYERS "${LAYERS_TEXT}")
+else()
+  include(${LAYER_ORDER})
+endif()
+set(level 0)
+foreach(layer ${KALVO_LAYERS})
+  string(REPLACE "," ";" layer_folders "${layer}")
+  foreach(folder ${layer_folders})
+    set(layer_of_${folder} ${level})
+  endforeach()
+  math(EXPR level "${level} + 1")
+endforeach()
 
 set(folders)
 foreach(t ${KALVO_LAYER_TARGETS})
@@ -21,7 +37,19 @@ endforeach()
 list(REMOVE_DUPLICATES folders)
 
 set(errors)
+# Whether folder `to` is in a lower layer than folder `from`.
+function(below to from result)
+  if(DEFINED layer_of_${to} AND DEFINED layer_of_${from} AND layer_of_${to} LESS layer_of_${from})
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 foreach(f ${folders})
+  if(NOT DEFINED layer_of_${f})
+    list(APPEND errors "${f}/ has no place in the layer order")
+  endif()
   set(used)
   file(GLOB files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${f}/*.cc ${SOURCE_DIR}/${f}/*.h
        ${SOURCE_DIR}/${f}/*.inc)
@@ -47,6 +75,10 @@ foreach(f ${folders})
         continue()
       endif()
       list(APPEND used ${x})
+      below(${x} ${f} down)
+      if(NOT down AND DEFINED layer_of_${f} AND DEFINED layer_of_${x})
+        list(APPEND errors "${file} includes \"${header}\" of ${x}/, which is not in a layer below ${f}/")
+      endif()
       if(NOT x IN_LIST allowed)
         list(APPEND errors "${file} includes \"${header}\", but its library does not link the library of ${x}/")
       endif()
@@ -58,6 +90,10 @@ foreach(f ${folders})
     list(REMOVE_ITEM listed ${f})
   endif()
   foreach(d ${listed})
+    below(${d} ${f} down)
+    if(NOT down AND DEFINED layer_of_${f} AND DEFINED layer_of_${d})
+      list(APPEND errors "${f}/ links the library of ${d}/, which is not in a layer below ${f}/")
+    endif()
     if(NOT d IN_LIST used)
       list(APPEND errors "${f}/ links the library of ${d}/, but none of its files includes a header of ${d}/")
     endif()
@@ -69,4 +105,4 @@ if(errors)
   message(FATAL_ERROR "Layer check failed:\n  ${text}")
 endif()
 list(LENGTH folders n)
-message(STATUS "Layer check: ${n} folders, every include follows the libraries' links")
+message(STATUS "Layer check: ${n} folders, every include follows the libraries' links, every link points down")

@@ -8,6 +8,7 @@
 
 #include "common/errors.h"
 #include "common/folders.h"
+#include "marks/earlier_marks.h"
 #include "report/report_assembly.h"
 #include "run/run_view.h"
 #include "run/runner.h"
@@ -182,6 +183,9 @@ bool Runner::OpenWorkbooks() {
     try {
       if (request_.spreadsheets == nullptr) throw SpreadsheetError("nema aplikacije za tablice");
       *instance = request_.spreadsheets->Open(*path);
+      // A workbook saved after an earlier run carries that run's marks; only this run's may
+      // remain, so a red cell always means a current error.
+      ClearEarlierMarks(**instance);
     } catch (const std::exception& e) {
       out_.AddLogLine("Greška kod otvaranja Excel-a (" + path->filename().string() +
                           "):" + ErrorTypeName(e) + ":" + e.what(),

@@ -116,6 +116,16 @@ void FakeSpreadsheet::SetAutoSize(std::function<BoxSize(const std::string&)> aut
   state_->auto_size = std::move(auto_size);
 }
 
+void FakeSpreadsheet::SetComment(int sheet, int row, int column, const std::string& text) {
+  state_->At(sheet);
+  state_->comments[{sheet, row, column}] = text;
+}
+
+void FakeSpreadsheet::SetColor(int sheet, int row, int column, int color_index) {
+  state_->At(sheet);
+  state_->colors[{sheet, row, column}] = color_index;
+}
+
 std::optional<int> FakeSpreadsheet::ColorAt(int sheet, int row, int column) const {
   auto it = state_->colors.find({sheet, row, column});
   if (it == state_->colors.end()) return std::nullopt;
@@ -215,6 +225,30 @@ bool FakeSpreadsheet::DeleteComment(int row, int column) {
   state_->CheckWritable("Brisanje komentara");
   state_->boxes.erase(state_->Key(row, column));
   return state_->comments.erase(state_->Key(row, column)) > 0;
+}
+
+std::vector<CellNote> FakeSpreadsheet::AllComments() {
+  state_->Enter("AllComments", "AllComments");
+  std::vector<CellNote> notes;
+  for (const auto& [key, text] : state_->comments) {
+    const auto& [sheet, row, column] = key;
+    notes.push_back(CellNote{sheet, row, column, text});
+  }
+  return notes;
+}
+
+void FakeSpreadsheet::RemoveMark(int sheet, int row, int column, int color_index) {
+  state_->Enter("RemoveMark", "RemoveMark(" + std::to_string(sheet) + "," + std::to_string(row) +
+                                  "," + std::to_string(column) + ")");
+  State::Sheet& info = state_->At(sheet);
+  if (info.is_protected) {
+    throw SpreadsheetError("Brisanje oznake: sheet '" + info.name + "' je zaštićen");
+  }
+  const CellKey key{sheet, row, column};
+  state_->comments.erase(key);
+  state_->boxes.erase(key);
+  auto color = state_->colors.find(key);
+  if (color != state_->colors.end() && color->second == color_index) state_->colors.erase(color);
 }
 
 void FakeSpreadsheet::AddComment(int row, int column, const std::string& text) {

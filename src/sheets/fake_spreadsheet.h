@@ -33,9 +33,13 @@ class FakeSpreadsheet : public Spreadsheet {
   void SetProtected(int sheet, bool is_protected);
   // Sets the displayed text of a cell (row, column from 1) of sheet `sheet`.
   void SetText(int sheet, int row, int column, const std::string& text);
+  // Gives a cell of sheet `sheet` a comment or a fill of palette colour `color_index`, as a
+  // workbook saved with them holds them.
+  void SetComment(int sheet, int row, int column, const std::string& text);
+  void SetColor(int sheet, int row, int column, int color_index);
   // Makes every call of the named operation ("SheetCount", "SheetName", "SelectSheet", "CellText",
   // "SelectCell", "ColorSelection", "Find", "DeleteComment", "AddComment", "AutoSizeComment",
-  // "SetCommentSize", "Show", "SaveCopy") throw SpreadsheetError, until ClearFailures().
+  // "SetCommentSize", "AllComments", "RemoveMark", "Show", "SaveCopy") throw SpreadsheetError, until ClearFailures().
   void FailOn(const std::string& operation);
   void ClearFailures();
   // The box size AutoSizeComment reports for a comment text. Default: 5.25 points per character
@@ -52,7 +56,7 @@ class FakeSpreadsheet : public Spreadsheet {
   // Every successful operation in order, as text: "SheetCount", "SheetName(2)", "SelectSheet(2)",
   // "CellText(3,4)", "SelectCell(3,4)", "ColorSelection(22)", "Find(text)",
   // "DeleteComment(3,4)", "AddComment(3,4)", "AutoSizeComment(3,4)", "SetCommentSize(3,4)",
-  // "Show", "SaveCopy(path)". Failed operations are recorded with a trailing " failed".
+  // "AllComments", "RemoveMark(2,3,4)", "Show", "SaveCopy(path)". Failed operations are recorded with a trailing " failed".
   const std::vector<std::string>& Calls() const;
   // The sheet indices passed to SelectSheet that succeeded, in order.
   std::vector<int> SelectedSheets() const;
@@ -76,6 +80,8 @@ class FakeSpreadsheet : public Spreadsheet {
   bool DeleteComment(int row, int column) override;
   void AddComment(int row, int column, const std::string& text) override;
   std::optional<std::string> Comment(int row, int column) override;
+  std::vector<CellNote> AllComments() override;
+  void RemoveMark(int sheet, int row, int column, int color_index) override;
   BoxSize AutoSizeComment(int row, int column) override;
   void SetCommentSize(int row, int column, BoxSize size) override;
   void Show() override;

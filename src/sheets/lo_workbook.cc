@@ -192,7 +192,11 @@ const SheetGrid& LoWorkbook::Grid() {
       excel_view_->Swap(formats);
       csv = ExportSheet(info);
     } catch (...) {
-      excel_view_->Undo(formats);
+      // The export's own failure is the one to report, not a later one of putting formats back.
+      try {
+        excel_view_->Undo(formats);
+      } catch (...) {
+      }
       throw;
     }
     excel_view_->Undo(formats);

@@ -44,6 +44,8 @@ class LoWorkbook : public Spreadsheet {
   bool DeleteComment(int row, int column) override;
   void AddComment(int row, int column, const std::string& text) override;
   std::optional<std::string> Comment(int row, int column) override;
+  std::vector<CellNote> AllComments() override;
+  void RemoveMark(int sheet, int row, int column, int color_index) override;
   BoxSize AutoSizeComment(int row, int column) override;
   void SetCommentSize(int row, int column, BoxSize size) override;
   void Show() override;
@@ -71,6 +73,8 @@ class LoWorkbook : public Spreadsheet {
                const std::string& password = "", int modify_hash = 0);
   // The cell selected in the document's view (the first cell of a selected range).
   CellAddress ViewSelection();
+  // Sets a cell of the active sheet as a formula or value typed into it would ("123,45", "=A1").
+  void SetCellFormula(int row, int column, const std::string& formula);
   // The formula of a cell of the active sheet ("=HYPERLINK(...)"), or its text.
   std::string CellFormula(int row, int column);
   // The cell the view's cursor is on, and whether the view's visible area shows it.

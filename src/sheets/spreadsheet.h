@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sheets/guide_sheet.h"
 
@@ -31,6 +32,14 @@ struct CellAddress {
 struct BoxSize {
   double width = 0;
   double height = 0;
+};
+
+// A comment of a workbook: the sheet (from 1) and cell it belongs to, and its text.
+struct CellNote {
+  int sheet = 0;
+  int row = 0;     // from 1
+  int column = 0;  // from 1
+  std::string text;
 };
 
 class Spreadsheet {
@@ -88,6 +97,17 @@ class Spreadsheet {
 
   // The text of the comment of a cell of the active sheet; std::nullopt when it has none.
   virtual std::optional<std::string> Comment(int row, int column) = 0;
+
+  // Every comment of the workbook, sheet by sheet in the workbook's order (hidden and protected
+  // sheets included), each sheet's in the application's order. Throws SpreadsheetError when the
+  // application fails.
+  virtual std::vector<CellNote> AllComments() = 0;
+
+  // Removes the comment of a cell of sheet `sheet` (from 1, any sheet, hidden ones included) and,
+  // when the cell is filled with colour `color_index` of the classic palette, its fill (no fill
+  // then). The active sheet and the selection stay as they are. Throws SpreadsheetError when the
+  // sheet is protected or the application fails.
+  virtual void RemoveMark(int sheet, int row, int column, int color_index) = 0;
 
   // Makes the comment box of a cell of the active sheet fit its text and returns its new size in
   // points. Throws SpreadsheetError when the cell has no comment or the application fails.

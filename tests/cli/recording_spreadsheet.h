@@ -57,6 +57,10 @@ class RecordingSpreadsheet : public Spreadsheet {
   std::optional<std::string> Comment(int row, int column) override {
     return inner_->Comment(row, column);
   }
+  std::vector<CellNote> AllComments() override { return inner_->AllComments(); }
+  void RemoveMark(int sheet, int row, int column, int color_index) override {
+    inner_->RemoveMark(sheet, row, column, color_index);
+  }
   BoxSize AutoSizeComment(int row, int column) override {
     return inner_->AutoSizeComment(row, column);
   }
