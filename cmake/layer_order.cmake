@@ -7,5 +7,5 @@ set(KALVO_LAYERS
   "settings,db,sheets,xsd"
   "values,marks,findings"
   "report,checks"
-  "run"
+  "run,compare"
   "app/cli,app/gui,app/office_keeper,tools")
