@@ -6,6 +6,6 @@ set(KALVO_LAYERS
   "text"
   "settings,db,sheets,xsd"
   "values,marks,findings"
-  "report,checks,compare"
-  "run"
+  "report,checks"
+  "run,compare"
   "app/cli,app/gui,app/office_keeper,tools")

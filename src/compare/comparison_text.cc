@@ -31,6 +31,26 @@ std::string Padded(const std::string& text, std::size_t width) {
   return text + std::string(width > Width(text) ? width - Width(text) : 0, ' ');
 }
 
+// What the change of a quarterly report covers: figures are cumulative from 1 January, so within
+// a year the change is what happened after the previous report's end; across years the two cover
+// different lengths of time.
+std::string PeriodNote(const ReportFile& previous, const ReportFile& current) {
+  static const char* const kNextStart[] = {"1. 4.", "1. 7.", "1. 10."};
+  if (current.report_type != "T") return "";
+  if (previous.year == current.year && previous.period == current.period) {
+    return "Oba izvještaja pokrivaju isto razdoblje.";
+  }
+  const std::string lead = "Tromjesečni izvještaji su kumulativni od početka godine: ";
+  if (previous.year == current.year && previous.period >= 1 && previous.period <= 3 &&
+      previous.period < current.period) {
+    const std::string covers = current.Covers();
+    return lead + "promjena obuhvaća razdoblje od " + kNextStart[previous.period - 1] + " do " +
+           covers.substr(covers.find("– ") + std::string("– ").size()) + ", a ne cijelu godinu.";
+  }
+  return lead + "prethodni pokriva " + previous.Covers() + ", novi " + current.Covers() +
+         ", pa promjena nije promjena jednog tromjesečja.";
+}
+
 }  // namespace
 
 std::vector<std::string> ComparisonHeading(const Comparison& comparison) {
@@ -39,11 +59,7 @@ std::vector<std::string> ComparisonHeading(const Comparison& comparison) {
   std::vector<std::string> lines = {
       "Prethodni izvještaj: " + previous.Title() + " " + previous.path.string(),
       "Novi izvještaj: " + current.Title() + " " + current.path.string()};
-  if (current.report_type == "T") {
-    lines.push_back(
-        "Tromjesečni izvještaji su kumulativni od početka godine: promjena obuhvaća razdoblje "
-        "od kraja prethodnog izvještaja, a ne samo jedno tromjesečje.");
-  }
+  if (std::string note = PeriodNote(previous, current); !note.empty()) lines.push_back(note);
   if (previous.version != current.version) {
     lines.push_back("Verzije predložaka: " + previous.version + " i " + current.version + ".");
   }

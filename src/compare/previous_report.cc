@@ -1,7 +1,7 @@
 #include "compare/previous_report.h"
 
-#include <exception>
 #include <tuple>
+#include <utility>
 
 #include "compare/report_file.h"
 
@@ -21,19 +21,15 @@ bool IsLogFolderName(const std::string& name, const std::string& report_type) {
   return true;
 }
 
-// The report copy of a log folder: "<type>-PELORIN.xml" (the report's own name), else the first
-// other XML file that reads as a report.
-std::optional<ReportFile> ReportOfFolder(const fs::path& folder, const std::string& report_type) {
+// The report copy of a log folder: the first XML file whose head names a report of the type.
+std::optional<std::pair<fs::path, ReportHead>> ReportOfFolder(const fs::path& folder,
+                                                              const std::string& report_type) {
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
     const fs::path& file = entry.path();
     if (file.extension() != ".xml" || !entry.is_regular_file(ec)) continue;
-    try {
-      ReportFile report = ReadReportFile(file);
-      if (report.report_type == report_type) return report;
-    } catch (const std::exception&) {
-      // not a report: passed over
-    }
+    std::optional<ReportHead> head = ReadReportHead(file);
+    if (head && head->report_type == report_type) return std::make_pair(file, *head);
   }
   return std::nullopt;
 }
@@ -50,14 +46,15 @@ std::optional<fs::path> FindPreviousReport(const fs::path& output_folder,
   for (const fs::directory_entry& entry : fs::directory_iterator(output_folder / "logs", ec)) {
     const std::string name = entry.path().filename().string();
     if (!IsLogFolderName(name, report_type) || !entry.is_directory(ec)) continue;
-    std::optional<ReportFile> report = ReportOfFolder(entry.path(), report_type);
+    const auto report = ReportOfFolder(entry.path(), report_type);
     if (!report) continue;
-    const auto covers = std::make_tuple(report->year, quarterly ? report->period : 0);
-    if (!(covers < wanted) || report->year < year - 1) continue;
-    const auto candidate = std::make_tuple(report->year, quarterly ? report->period : 0, name);
+    const ReportHead& head = report->second;
+    const auto covers = std::make_tuple(head.year, quarterly ? head.period : 0);
+    if (!(covers < wanted) || head.year < year - 1) continue;
+    const auto candidate = std::make_tuple(head.year, quarterly ? head.period : 0, name);
     if (!best || *best < candidate) {
       best = candidate;
-      best_path = report->path;
+      best_path = report->first;
     }
   }
   return best_path;

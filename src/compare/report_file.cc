@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 
 #include <climits>
 #include <memory>
@@ -125,6 +126,12 @@ std::string ReportFile::Title() const {
 }
 
 ReportFile ReadReportFile(const std::filesystem::path& path) {
+  // A folder, a device or a pipe is no report (and a pipe could keep the reader waiting).
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw IoError("Nije datoteka: " + path.string());
+  }
   const std::string bytes = ReadFileBytes(path);
   auto doc = ParseReport(path, bytes);
   const xmlNode* root = xmlDocGetRootElement(doc.get());
@@ -142,6 +149,37 @@ ReportFile ReadReportFile(const std::filesystem::path& path) {
     throw IoError("Datoteka nije izvještaj (nema vrste izvještaja T ili G): " + path.string());
   }
   return report;
+}
+
+std::optional<ReportHead> ReadReportHead(const std::filesystem::path& path) {
+  constexpr int kMostElements = 64;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> reader(
+      xmlReaderForFile(path.c_str(), nullptr,
+                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+      xmlFreeTextReader);
+  if (!reader) return std::nullopt;
+  ReportHead head;
+  int elements = 0;
+  while (xmlTextReaderRead(reader.get()) == 1 && elements < kMostElements) {
+    if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_ELEMENT) continue;
+    ++elements;
+    const std::string name = Utf8(xmlTextReaderConstLocalName(reader.get()));
+    if (name != kTypeElement && name != kYearElement && name != kPeriodElement) continue;
+    xmlChar* text = xmlTextReaderReadString(reader.get());
+    const std::string value = Trimmed(Utf8(text));
+    xmlFree(text);
+    if (name == kTypeElement && head.report_type.empty()) head.report_type = value;
+    if (name == kYearElement && head.year == 0) head.year = WholeNumber(value);
+    if (name == kPeriodElement && head.period == 0) head.period = WholeNumber(value);
+    if (!head.report_type.empty() && head.year != 0 &&
+        (head.period != 0 || head.report_type == "G")) {
+      break;
+    }
+  }
+  if (head.report_type != "T" && head.report_type != "G") return std::nullopt;
+  return head;
 }
 
 }  // namespace kalvo

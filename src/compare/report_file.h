@@ -4,6 +4,7 @@
 #define KALVO_COMPARE_REPORT_FILE_H_
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,16 @@ struct ReportFile {
 // Croatian reason when the file cannot be read, is not well-formed XML (with the line), or is no
 // report of this program's kind (no report type).
 ReportFile ReadReportFile(const std::filesystem::path& path);
+
+// What a report says of itself at its start: the report type (the element VrstaIzvjesca), the
+// year and the period. Reads the file only up to them (at most its first 64 elements), so many
+// reports are told apart quickly. nullopt for a file that is no readable report or names no type.
+struct ReportHead {
+  std::string report_type;
+  int year = 0;
+  int period = 0;
+};
+std::optional<ReportHead> ReadReportHead(const std::filesystem::path& path);
 
 }  // namespace kalvo
 

@@ -110,6 +110,46 @@ TEST(CliArgsTest, SettingsInstallForce) {
   EXPECT_FALSE(ParseCliArgs({"settings", "install", "p.xmb"}, &error)->force);
 }
 
+TEST(CliArgsTest, CompareWithItsOptions) {
+  std::string error;
+  auto parsed = ParseCliArgs({"compare", "--threshold", "12,5", "/p/T-PELORIN.xml",
+                              "--min-amount", "0", "/c/T-PELORIN.xml", "--json", "-",
+                              "--settings", "/s/kalvo.xmb"},
+                             &error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->command, CliCommand::kCompare);
+  EXPECT_EQ(parsed->previous_report, "/p/T-PELORIN.xml");
+  EXPECT_EQ(parsed->current_report, "/c/T-PELORIN.xml");
+  EXPECT_EQ(parsed->threshold, 12.5);
+  EXPECT_EQ(parsed->min_amount, 0.0);
+  EXPECT_EQ(parsed->json, "-");
+  EXPECT_EQ(parsed->settings, "/s/kalvo.xmb");
+  parsed = ParseCliArgs({"compare", "a.xml", "b.xml"}, &error);
+  ASSERT_TRUE(parsed);
+  EXPECT_FALSE(parsed->threshold);
+  EXPECT_FALSE(parsed->min_amount);
+
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } bad[] = {
+      {{"compare", "a.xml"}, "compare treba dvije datoteke: PRETHODNI.xml NOVI.xml"},
+      {{"compare", "a.xml", "b.xml", "c.xml"}, "compare treba dvije datoteke: PRETHODNI.xml NOVI.xml"},
+      {{"compare", "a.xml", "b.xml", "--threshold", "-1"},
+       "--threshold mora biti nenegativan broj (na primjer 50 ili 12,5)"},
+      {{"compare", "a.xml", "b.xml", "--min-amount", "10.000,00"},
+       "--min-amount mora biti nenegativan broj (na primjer 50 ili 12,5)"},
+      {{"compare", "a.xml", "b.xml", "--min-amount"}, "opciji --min-amount nedostaje vrijednost"},
+      {{"compare", "a.xml", "b.xml", "--period", "1"}, "nepoznata opcija: --period"},
+      {{"compare", "/r/a.xml", "b.xml", "--json", "/r/a.xml"},
+       "--json: rezultat bi zamijenio datoteku /r/a.xml"},
+  };
+  for (const auto& c : bad) {
+    EXPECT_FALSE(ParseCliArgs(c.args, &error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(CliArgsTest, UsageErrors) {
   struct Case {
     std::vector<std::string> change;  // appended to Base()

@@ -200,7 +200,9 @@ TEST(ReportFileTest, BadFilesGiveAReason) {
     std::string reason;
   } cases[] = {{folder / "missing.xml", "Ne mogu čitati datoteku"},
                {folder / "broken.xml", "Datoteka nije ispravan XML"},
-               {folder / "notreport.xml", "Datoteka nije izvještaj"}};
+               {folder / "notreport.xml", "Datoteka nije izvještaj"},
+               {folder, "Nije datoteka"},
+               {"/dev/null", "Nije datoteka"}};
   for (const auto& c : cases) {
     try {
       ReadReportFile(c.path);
@@ -211,7 +213,7 @@ TEST(ReportFileTest, BadFilesGiveAReason) {
   }
 }
 
-// A report names no file the reader opens, and an entity that grows without end is refused.
+// Entities: a report names no file the reader opens, and an entity that grows without end is refused.
 TEST(ReportFileTest, EntitiesReadNoFileAndCannotGrowWithoutEnd) {
   const std::string external =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE PELORIN [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
@@ -236,6 +238,33 @@ TEST(ReportFileTest, TitleSaysWhatThePeriodCovers) {
   EXPECT_EQ(quarterly.Title(), "T 2025., razdoblje 3 (1. 1. – 30. 9. 2025.)");
   const ReportFile annual = Read("g.xml", Report("<Iznos>1</Iznos>", "G", ""));
   EXPECT_EQ(annual.Title(), "G 2025. (1. 1. – 31. 12. 2025.)");
+}
+
+// The heading says what a quarterly change covers: figures are cumulative from 1 January.
+TEST(ComparisonTextTest, HeadingSaysWhatTheChangeCovers) {
+  const struct {
+    int previous_year, previous_period, current_year, current_period;
+    const char* note;
+  } cases[] = {
+      {2025, 2, 2025, 4,
+       "Tromjesečni izvještaji su kumulativni od početka godine: promjena obuhvaća razdoblje od "
+       "1. 7. do 31. 12. 2025., a ne cijelu godinu."},
+      {2025, 4, 2026, 1,
+       "Tromjesečni izvještaji su kumulativni od početka godine: prethodni pokriva 1. 1. – 31. "
+       "12. 2025., novi 1. 1. – 31. 3. 2026., pa promjena nije promjena jednog tromjesečja."},
+      {2025, 3, 2025, 3, "Oba izvještaja pokrivaju isto razdoblje."},
+  };
+  for (const auto& c : cases) {
+    Comparison comparison;
+    comparison.previous.report_type = comparison.current.report_type = "T";
+    comparison.previous.year = c.previous_year;
+    comparison.previous.period = c.previous_period;
+    comparison.current.year = c.current_year;
+    comparison.current.period = c.current_period;
+    const std::vector<std::string> heading = ComparisonHeading(comparison);
+    ASSERT_GE(heading.size(), 3u);
+    EXPECT_EQ(heading[2], c.note);
+  }
 }
 
 }  // namespace

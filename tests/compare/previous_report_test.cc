@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compare/previous_report.h"
+#include "compare/report_file.h"
 #include "text/text_file.h"
 
 namespace kalvo {
@@ -56,6 +57,37 @@ TEST(PreviousReportTest, LatestEarlierReportOfTheSameType) {
   }
   (void)q1_early;
   EXPECT_EQ(FindPreviousReport(output / "nema", "T", 2025, 3), std::nullopt);
+}
+
+// The head of a report: its type, year and period.
+TEST(PreviousReportTest, ReportHeadFromTheStartOfTheFile) {
+  const fs::path folder = fs::path(std::getenv("KALVO_TEMP")) / "heads";
+  fs::create_directories(folder);
+  const struct {
+    const char* text;
+    std::optional<ReportHead> head;
+  } cases[] = {
+      {"<PELORIN><Zaglavlje><VrstaIzvjesca> T </VrstaIzvjesca><Godina>2025</Godina>"
+       "<Razdoblje>3</Razdoblje></Zaglavlje><A>1</A></PELORIN>",
+       ReportHead{"T", 2025, 3}},
+      {"<PELORIN><Zaglavlje><VrstaIzvjesca>G</VrstaIzvjesca><Godina>2024</Godina></Zaglavlje>"
+       "<A>1</A></PELORIN>",
+       ReportHead{"G", 2024, 0}},
+      {"<PELORIN><Zaglavlje><VrstaIzvjesca>X</VrstaIzvjesca></Zaglavlje></PELORIN>", std::nullopt},
+      {"nije xml", std::nullopt},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const fs::path file = folder / (std::to_string(++n) + ".xml");
+    WriteFileBytes(file, c.text);
+    const std::optional<ReportHead> head = ReadReportHead(file);
+    ASSERT_EQ(head.has_value(), c.head.has_value()) << c.text;
+    if (!head) continue;
+    EXPECT_EQ(head->report_type, c.head->report_type);
+    EXPECT_EQ(head->year, c.head->year);
+    EXPECT_EQ(head->period, c.head->period);
+  }
+  EXPECT_FALSE(ReadReportHead(folder));
 }
 
 }  // namespace

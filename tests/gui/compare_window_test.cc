@@ -14,6 +14,7 @@
 #include <QTest>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -130,6 +131,11 @@ TEST_F(CompareWindow, EarlierReportFoundComparedAndJumpedFrom) {
   // A double click on the cash shows its cell in the FIN workbook ...
   pages->setCurrentWidget(page);
   QApplication::processEvents();
+  // With KALVO_SCREENSHOT_DIR set, a picture of the page (kalvo-compare.png).
+  if (const char* dir = std::getenv("KALVO_SCREENSHOT_DIR"); dir && *dir) {
+    const fs::path file = fs::path(dir) / "kalvo-compare.png";
+    EXPECT_TRUE(window_->grab().save(QString::fromStdString(file.string()))) << file;
+  }
   auto* table = page->findChild<QTableView*>("compare_table");
   int cash = -1, loan = -1;
   for (int r = 0; const Difference* d = page->DifferenceAtRow(r); ++r) {

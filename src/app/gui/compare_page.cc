@@ -106,7 +106,12 @@ ComparePage::ComparePage(QWidget* parent, JumpFn jump, ActionFn choose, ActionFn
   heading_->setWordWrap(true);
   heading_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(heading_);
+  layout->addLayout(BuildControls(std::move(choose), std::move(print), std::move(copy)));
+  layout->addWidget(BuildTable(), 1);
+  SetMessage(QString());
+}
 
+QHBoxLayout* ComparePage::BuildControls(ActionFn choose, ActionFn print, ActionFn copy) {
   auto* controls = new QHBoxLayout();
   filter_box_ = new QLineEdit(this);
   filter_box_->setObjectName(QStringLiteral("compare_filter"));
@@ -116,20 +121,30 @@ ComparePage::ComparePage(QWidget* parent, JumpFn jump, ActionFn choose, ActionFn
   flagged_only_box_->setObjectName(QStringLiteral("compare_flagged_only"));
   count_label_ = new QLabel(this);
   count_label_->setObjectName(QStringLiteral("compare_count"));
-  auto* choose_button = new QPushButton(QStringLiteral("Prethodni izvještaj..."), this);
-  choose_button->setObjectName(QStringLiteral("compare_choose_button"));
-  auto* print_button = new QPushButton(QStringLiteral("Ispis"), this);
-  print_button->setObjectName(QStringLiteral("compare_print_button"));
-  auto* copy_button = new QPushButton(QStringLiteral("Kopiraj"), this);
-  copy_button->setObjectName(QStringLiteral("compare_copy_button"));
   controls->addWidget(filter_box_, 1);
   controls->addWidget(flagged_only_box_);
   controls->addWidget(count_label_);
-  controls->addWidget(choose_button);
-  controls->addWidget(print_button);
-  controls->addWidget(copy_button);
-  layout->addLayout(controls);
+  const struct {
+    const char* name;
+    const char* text;
+    ActionFn action;
+  } buttons[] = {{"compare_choose_button", "Prethodni izvještaj...", std::move(choose)},
+                 {"compare_print_button", "Ispis", std::move(print)},
+                 {"compare_copy_button", "Kopiraj", std::move(copy)}};
+  for (const auto& b : buttons) {
+    auto* button = new QPushButton(QString::fromUtf8(b.text), this);
+    button->setObjectName(QString::fromLatin1(b.name));
+    connect(button, &QPushButton::clicked, this, [action = b.action] { action(); });
+    controls->addWidget(button);
+  }
+  connect(filter_box_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    proxy_->setFilterFixedString(text);
+    UpdateCountLabel();
+  });
+  return controls;
+}
 
+QTableView* ComparePage::BuildTable() {
   model_ = new QStandardItemModel(0, ColumnTitles().size(), this);
   model_->setHorizontalHeaderLabels(ColumnTitles());
   auto* filter = new CompareFilter(this);
@@ -149,22 +164,13 @@ ComparePage::ComparePage(QWidget* parent, JumpFn jump, ActionFn choose, ActionFn
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setWordWrap(false);
-  layout->addWidget(table_, 1);
-
-  connect(filter_box_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    proxy_->setFilterFixedString(text);
-    UpdateCountLabel();
-  });
   connect(flagged_only_box_, &QCheckBox::toggled, this, [this, filter](bool on) {
     filter->SetFlaggedOnly(on);
     UpdateCountLabel();
   });
   connect(table_, &QAbstractItemView::activated, this,
           [this](const QModelIndex& index) { Activate(index); });
-  connect(choose_button, &QPushButton::clicked, this, [choose] { choose(); });
-  connect(print_button, &QPushButton::clicked, this, [print] { print(); });
-  connect(copy_button, &QPushButton::clicked, this, [copy] { copy(); });
-  SetMessage(QString());
+  return table_;
 }
 
 void ComparePage::SetComparison(Comparison comparison) {

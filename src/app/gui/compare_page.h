@@ -14,6 +14,7 @@
 #include "compare/comparison.h"
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
@@ -49,6 +50,10 @@ class ComparePage : public QWidget {
   static const QStringList& ColumnTitles();
 
  private:
+  // The filter box, the "only flagged" box, the count and the three buttons.
+  QHBoxLayout* BuildControls(ActionFn choose, ActionFn print, ActionFn copy);
+  // The table over its sorting and filtering model.
+  QTableView* BuildTable();
   void Activate(const QModelIndex& index);
   void UpdateCountLabel();
 
