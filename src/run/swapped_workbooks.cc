@@ -61,7 +61,8 @@ void WarnOfSwappedWorkbooks(SettingsTables& settings, const std::string& report_
 }
 
 bool IsSwappedWorkbooksWarning(std::string_view line) {
-  return line.substr(0, kWarningStart.size()) == kWarningStart && line.size() >= kWarningEnd.size() &&
+  return line.substr(0, kWarningStart.size()) == kWarningStart &&
+         line.size() >= kWarningEnd.size() &&
          line.substr(line.size() - kWarningEnd.size()) == kWarningEnd;
 }
 

@@ -1,7 +1,9 @@
 #include "sheets/lo_workbook.h"
 
+#include <com/sun/star/awt/PosSize.hpp>
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XTopWindow2.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
@@ -530,20 +532,70 @@ void LoWorkbook::PlaceView(SheetInfo& info, CellAddress at, const std::string& w
   });
 }
 
-void LoWorkbook::RaiseWindow(bool focus, const std::string& what) {
-  connection_->Call(what, [&] {
+std::optional<WindowPlacement> LoWorkbook::RaiseWindow(bool focus, const std::string& what) {
+  return connection_->Call(what, [&]() -> std::optional<WindowPlacement> {
     Reference<css::frame::XModel> model(document_, UNO_QUERY_THROW);
     Reference<css::frame::XController> controller = model->getCurrentController();
-    if (!controller.is() || !controller->getFrame().is()) return;
+    if (!controller.is() || !controller->getFrame().is()) return std::nullopt;
     Reference<css::frame::XFrame> frame = controller->getFrame();
     Reference<css::awt::XWindow> window = frame->getContainerWindow();
+    // A window a later run reuses was hidden while it worked: it is to come back as it was
+    // before (the load gave it the office's default).
+    const WindowPlacement earlier =
+        connection_->TakeEarlierPlacement(frame).value_or(PlacementOf(window));
     window->setVisible(true);
+    RestorePlacement(window, earlier, ScreenWorkAreas(connection_->remote()));
     Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
     if (top.is()) top->toFront();
     if (focus) {
       frame->activate();
       window->setFocus();
     }
+    return earlier;
+  });
+}
+
+void LoWorkbook::KeepPlacement(const WindowPlacement& earlier, const std::string& what) {
+  // The manager may (un)maximise or move the window a moment after mapping it: it is watched
+  // until it has kept a usable place for a while (at most a second and a half).
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point kept_since = start;
+  while (Clock::now() - start < milliseconds(1500)) {
+    const bool changed = connection_->Call(what, [&] {
+      Reference<css::frame::XFrame> frame = DocumentFrame(document_);
+      return frame.is() && RestorePlacement(frame->getContainerWindow(), earlier,
+                                            ScreenWorkAreas(connection_->remote()));
+    });
+    if (changed) kept_since = Clock::now();
+    if (Clock::now() - kept_since >= milliseconds(400)) return;
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+}
+
+WindowPlacement LoWorkbook::Placement() {
+  return connection_->Call("prozor " + path_.filename().string(), [&] {
+    Reference<css::frame::XFrame> frame(DocumentFrame(document_), css::uno::UNO_SET_THROW);
+    return PlacementOf(frame->getContainerWindow());
+  });
+}
+
+int LoWorkbook::ScreenCount() {
+  return connection_->Call("zasloni", [&] {
+    return static_cast<int>(ScreenWorkAreas(connection_->remote()).size());
+  });
+}
+
+void LoWorkbook::PlaceWindow(const WindowPlacement& placement) {
+  connection_->Call("prozor " + path_.filename().string(), [&] {
+    Reference<css::frame::XFrame> frame(DocumentFrame(document_), css::uno::UNO_SET_THROW);
+    Reference<css::awt::XWindow> window = frame->getContainerWindow();
+    Reference<css::awt::XTopWindow2> top(window, UNO_QUERY_THROW);
+    if (top->getIsMaximized() != placement.maximized) top->setIsMaximized(placement.maximized);
+    if (placement.maximized) return;
+    const css::awt::Rectangle& area = placement.area;
+    window->setPosSize(area.X, area.Y, area.Width, area.Height, css::awt::PosSize::POSSIZE);
   });
 }
 
@@ -585,8 +637,11 @@ void LoWorkbook::PresentView(SheetInfo& info, CellAddress at, bool focus,
   const bool with_window = !connection_->headless();
   const bool mapping = with_window && !WindowVisible();
   PlaceView(info, at, what);
-  if (with_window) RaiseWindow(focus, what);
+  std::optional<WindowPlacement> earlier;
+  if (with_window) earlier = RaiseWindow(focus, what);
   SettleView(info, at, mapping, what);
+  // Once the manager has mapped it, a window that lost its place gets it back.
+  if (earlier) KeepPlacement(*earlier, what);
 }
 
 void LoWorkbook::Show() {

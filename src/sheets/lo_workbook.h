@@ -12,11 +12,13 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "sheets/libre_office.h"
+#include "sheets/lo_window_placement.h"
 #include "sheets/lo_excel_view.h"
 #include "sheets/sheet_grid.h"
 #include "sheets/saved_values.h"
@@ -86,6 +88,11 @@ class LoWorkbook : public Spreadsheet {
   // Closes the document's window as its close button does, as the user would.
   void CloseWindowAsTheUserDoes();
   bool ViewShowsCell(int row, int column);
+  // The document window's place, and putting it somewhere (size, or maximised).
+  WindowPlacement Placement();
+  void PlaceWindow(const WindowPlacement& placement);
+  // How many screens the office tells (ScreenWorkAreas).
+  int ScreenCount();
 
  private:
   struct SheetInfo {
@@ -104,8 +111,13 @@ class LoWorkbook : public Spreadsheet {
   void PresentView(SheetInfo& info, CellAddress at, bool focus, const std::string& what);
   // Puts the view on the sheet and selects the cell.
   void PlaceView(SheetInfo& info, CellAddress at, const std::string& what);
-  // Makes the window visible and brings it to the front (activated and focused when `focus`).
-  void RaiseWindow(bool focus, const std::string& what);
+  // Makes the window visible and brings it to the front (activated and focused when `focus`),
+  // with the size and state it had before (RestorePlacement); returns that earlier place
+  // (nullopt when the document has no window).
+  std::optional<WindowPlacement> RaiseWindow(bool focus, const std::string& what);
+  // RestorePlacement again after the window manager has mapped the window, until the window has
+  // kept a usable place for a moment.
+  void KeepPlacement(const WindowPlacement& earlier, const std::string& what);
   // Whether the view has the sheet active and the cell selected (and, with windows, in sight).
   bool ViewAt(const SheetInfo& info, CellAddress at);
   // Places the view again until it holds the sheet and cell. When `mapping` (a window just made

@@ -514,7 +514,9 @@ Reference<css::frame::XFrame> LibreOffice::Connection::TakeShownWindow(const fs:
       }
       Reference<css::frame::XFrame> found = DocumentFrame(model);
       if (!FrameVisible(found)) return Reference<css::frame::XFrame>();
-      // Out of sight while the new run works in it; showing its marks makes it visible again.
+      // Out of sight while the new run works in it; showing its marks makes it visible again,
+      // as big as it was.
+      taken_placements_.emplace_back(found, PlacementOf(found->getContainerWindow()));
       found->getContainerWindow()->setVisible(false);
       return found;
     });
@@ -524,6 +526,18 @@ Reference<css::frame::XFrame> LibreOffice::Connection::TakeShownWindow(const fs:
     }
   }
   return {};
+}
+
+std::optional<WindowPlacement> LibreOffice::Connection::TakeEarlierPlacement(
+    const Reference<css::frame::XFrame>& frame) {
+  for (auto it = taken_placements_.begin(); it != taken_placements_.end(); ++it) {
+    if (it->first == frame) {
+      const WindowPlacement placement = it->second;
+      taken_placements_.erase(it);
+      return placement;
+    }
+  }
+  return std::nullopt;
 }
 
 int LibreOffice::Connection::WindowCount() {

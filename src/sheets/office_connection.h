@@ -18,12 +18,14 @@
 #include <initializer_list>
 #include <utility>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <string>
 
 #include "common/errors.h"
 #include "sheets/call_watchdog.h"
 #include "sheets/libre_office.h"
+#include "sheets/lo_window_placement.h"
 #include "sheets/office_process.h"
 
 namespace kalvo {
@@ -79,6 +81,10 @@ class LibreOffice::Connection {
   // A visible window of `path` from an earlier run whose document is unchanged since it was
   // shown: hidden, taken out of the documents and returned for the next load; null otherwise.
   uno::Reference<::com::sun::star::frame::XFrame> TakeShownWindow(const std::filesystem::path& path);
+  // The size and state the window `frame` had when TakeShownWindow took it, once (the new load
+  // puts the office's default in their stead); nullopt for any other window.
+  std::optional<WindowPlacement> TakeEarlierPlacement(
+      const uno::Reference<::com::sun::star::frame::XFrame>& frame);
   // A document loaded from a private copy of its file `path` (see Load) is stored into that copy
   // with its marks and loaded again read-only into its window, the copy itself made read-only:
   // the user can save it only under a name of their own, never into the copy, which goes with
@@ -131,6 +137,9 @@ class LibreOffice::Connection {
   uno::Reference<uno::XComponentContext> remote_;
   uno::Reference<::com::sun::star::frame::XDesktop2> desktop_;
   std::vector<uno::Reference<::com::sun::star::lang::XComponent>> documents_;
+  // The windows TakeShownWindow took, with their place at that moment.
+  std::vector<std::pair<uno::Reference<::com::sun::star::frame::XFrame>, WindowPlacement>>
+      taken_placements_;
   bool alive_ = false;
   double start_seconds_ = 0;
   int scratch_counter_ = 0;

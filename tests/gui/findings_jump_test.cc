@@ -1,8 +1,8 @@
 // From an error to its cell, with the real core and a LibreOffice with windows under Xvfb and
 // openbox: Enter or a double click on a finding of the "Greške" page, on one of a check's
-// positions, or on an error line of the run log brings the workbook's window to the front with
-// the cell selected; the office's view is read back (active sheet, selected cell). A schema
-// error goes to its line on the XML page. Needs the demo package and workbooks of the build.
+// positions, or on an error line of the run log (a check's position line: that position's own
+// cell) brings the workbook's window to the front with the cell selected; the office's view is
+// read back (active sheet, selected cell). A schema error goes to its line on the XML page. Needs the demo package and workbooks of the build.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -130,6 +130,21 @@ TEST_F(FindingsJump, FindingsAndLogLinesBringTheirCellIntoView) {
   ASSERT_NE(from_log, nullptr);
   EXPECT_EQ(from_log->Main().position, "BrojZaposlenih");
   ExpectShown(from_log->Main());
+
+  // A double click on a failed check's line naming its third position: that position's own cell,
+  // not the check's first.
+  int position_line = -1;
+  for (int i = check.log_line; i < check.log_line + check.log_line_count; ++i) {
+    if (CellNamedByLogLine(check, log[i].toStdString()) == 2) position_line = i;
+  }
+  ASSERT_GE(position_line, 0);
+  ASSERT_NE(check.cells[2].Reference(), check.cells[0].Reference());
+  QTextCursor on_position(log_view->document()->findBlockByNumber(position_line));
+  log_view->setTextCursor(on_position);
+  log_view->ensureCursorVisible();
+  QApplication::processEvents();
+  testing::DoubleClick(log_view->viewport(), log_view->cursorRect(on_position).center());
+  ExpectShown(check.cells[2]);
 
   // A schema error: its line on the XML page.
   const int schema_row = RowOf([](const Finding& f) { return f.kind == FindingKind::kSchema; });

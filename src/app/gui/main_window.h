@@ -63,7 +63,7 @@ struct WindowStartup {
   std::filesystem::path temp_folder;       // the private temporary folder
   Config config;                           // kalvo.ini beside the program and the user's
   std::filesystem::path user_config_path;  // the user's kalvo.ini (written by "Postavke")
-  QDate today;                             // the day start-up takes as today (invalid: the system's)
+  QDate today;  // the day start-up takes as today (invalid: the system's date)
 };
 
 class MainWindow : public QMainWindow, public RunView {
