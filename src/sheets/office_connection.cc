@@ -151,7 +151,8 @@ std::string UniqueName() {
   static std::atomic<int> counter{0};
   std::random_device rd;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "kalvo_%d_%d_%08x", static_cast<int>(::getpid()),
+  // Earlier versions' sweeps, which went by process id alone, never match "kalvo-".
+  std::snprintf(buf, sizeof buf, "kalvo-%d_%d_%08x", static_cast<int>(::getpid()),
                 counter.fetch_add(1), rd());
   return buf;
 }
