@@ -336,6 +336,51 @@ TEST(CliProgramTest, ParallelRunsAllFinishCorrectly) {
   EXPECT_FALSE(RunDatabaseLeft());
 }
 
+// Runs of one user in other process namespaces (as on other machines) sharing one temp folder:
+// their process ids mean nothing to each other (here both are 1), so neither may decide by them
+// what of the other's to remove. Each keeps its own database, schema files and office.
+TEST(CliProgramTest, RunsInOtherProcessNamespacesSharingTheTempFolderKeepTheirOwnFiles) {
+  if (std::system("unshare --pid --fork --mount-proc true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "no process namespaces here";
+  }
+  const fs::path root = Root() / "namespaces";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
+  constexpr int kRuns = 2;
+  std::vector<std::thread> threads;
+  std::vector<int> status(kRuns, -1);
+  for (int i = 0; i < kRuns; ++i) {
+    const fs::path out = root / ("run" + std::to_string(i));
+    fs::create_directories(out);
+    const std::string command =
+        "unshare --pid --fork --mount-proc env KALVO_CONFIG='" + (root / "kalvo.ini").string() +
+        "' '" + (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-cli").string() +
+        "' run --type T --period 4 --year 2025 --institution 12345 --fin '" +
+        testing::DemoWorkbook("PELORIN-FIN").string() + "' --dod '" +
+        testing::DemoWorkbook("PELORIN-DOD").string() + "' --out '" +
+        (out / "T-PELORIN.xml").string() + "' --settings '" + testing::DemoPackage().string() +
+        "' >'" + (out / "run.out").string() + "' 2>'" + (out / "run.err").string() + "'";
+    threads.emplace_back([&status, i, command] {
+      const int raw = std::system(command.c_str());
+      status[i] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::string first_report;
+  for (int i = 0; i < kRuns; ++i) {
+    const fs::path out = root / ("run" + std::to_string(i));
+    const std::string log = ReadFileBytes(out / "run.out");
+    EXPECT_EQ(status[i], 0) << log << ReadFileBytes(out / "run.err");
+    EXPECT_NE(log.find("Izvještaj je ispravan!"), std::string::npos) << i;
+    ASSERT_TRUE(fs::exists(out / "T-PELORIN.xml")) << i;
+    const std::string report = ReadFileBytes(out / "T-PELORIN.xml");
+    if (i == 0) first_report = report;
+    EXPECT_EQ(report, first_report) << i;
+  }
+  EXPECT_FALSE(RunDatabaseLeft());
+}
+
 // A private temp folder without room ends the run with a clear message and exit status 2,
 // before the engine could fail inside its files (it once died with SIGBUS). The folder is a
 // tiny tmpfs in a mount namespace of the test's own.
