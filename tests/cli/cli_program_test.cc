@@ -381,6 +381,31 @@ TEST(CliProgramTest, RunsInOtherProcessNamespacesSharingTheTempFolderKeepTheirOw
   EXPECT_FALSE(RunDatabaseLeft());
 }
 
+// A run started with its standard output closed (">&-") writes its run log nowhere: no file it
+// opens (the engine's lock files) takes the place of standard output.
+TEST(CliProgramTest, AClosedStandardOutputTakesNoFilesPlace) {
+  const fs::path root = Root() / "closed-output";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
+  Result r = RunCli("run --type T --period 4 --year 2025 --institution 12345 --fin '" +
+                        testing::DemoWorkbook("PELORIN-FIN").string() + "' --dod '" +
+                        testing::DemoWorkbook("PELORIN-DOD").string() + "' --out '" +
+                        (root / "T-PELORIN.xml").string() + "' --settings '" +
+                        testing::DemoPackage().string() + "' >&-",
+                    root / "run.err", root / "kalvo.ini");
+  EXPECT_EQ(r.status, 0) << ReadFileBytes(root / "run.err");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(fs::exists(root / "T-PELORIN.xml"));
+  const fs::path engine_locks = fs::path(std::getenv("KALVO_TEMP")) / "firebird-lock";
+  ASSERT_TRUE(fs::is_directory(engine_locks));
+  for (const auto& entry : fs::recursive_directory_iterator(engine_locks)) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(ReadFileBytes(entry.path()).find("Izvještaj je ispravan!"), std::string::npos)
+        << entry.path();
+  }
+}
+
 // A private temp folder without room ends the run with a clear message and exit status 2,
 // before the engine could fail inside its files (it once died with SIGBUS). The folder is a
 // tiny tmpfs in a mount namespace of the test's own.
