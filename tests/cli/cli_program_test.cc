@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -403,6 +404,28 @@ TEST(CliProgramTest, AClosedStandardOutputTakesNoFilesPlace) {
     if (!entry.is_regular_file()) continue;
     EXPECT_EQ(ReadFileBytes(entry.path()).find("Izvještaj je ispravan!"), std::string::npos)
         << entry.path();
+  }
+}
+
+// A FIFO, a folder or a device given as a workbook is refused for what it is (it exists), and a
+// FIFO is never waited on.
+TEST(CliProgramTest, AWorkbookThatIsNoRegularFileIsRefusedForWhatItIs) {
+  const fs::path root = Root() / "not-regular";
+  fs::remove_all(root);
+  fs::create_directories(root / "folder.xls");
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
+  ASSERT_EQ(mkfifo((root / "fifo.xls").c_str(), 0600), 0);
+  for (const fs::path& workbook : {root / "fifo.xls", root / "folder.xls", fs::path("/dev/null")}) {
+    Result r = RunCli("run --type T --period 4 --year 2025 --institution 12345 --fin '" +
+                          workbook.string() + "' --dod '" +
+                          testing::DemoWorkbook("PELORIN-DOD").string() + "' --out '" +
+                          (root / "T-PELORIN.xml").string() + "' --settings '" +
+                          testing::DemoPackage().string() + "'",
+                      root / "run.err", root / "kalvo.ini");
+    EXPECT_EQ(r.status, 2) << workbook;
+    EXPECT_NE(r.out.find("Datoteka nije obična datoteka: " + workbook.string()), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("ne postoji"), std::string::npos) << r.out;
   }
 }
 
