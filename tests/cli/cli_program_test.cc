@@ -20,6 +20,7 @@
 
 #include "cli/endless_run.h"
 #include "cli/golden_support.h"
+#include "wait_for.h"
 #include "text/text_file.h"
 
 namespace kalvo {
@@ -529,6 +530,35 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest,
 
 // Standard output closed by its reader before the run begins (`kalvo-cli ... | head -0`): the run
 // goes on to its end, its report and run log complete, and says on standard error where the log is.
+// A stop signal while the run waits on something that never answers (here its settings "package"
+// is a FIFO no one writes): the program has ended, exit status 2, within seconds.
+TEST_F(CliSignalTest, StopSignalEndsARunBlockedInARead) {
+  const fs::path root = Folder() / "blocked";
+  fs::remove_all(root);
+  fs::create_directories(root / "out");
+  ASSERT_EQ(mkfifo((root / "package.xmb").c_str(), 0600), 0);
+  std::vector<std::string> args = Args(root / "out", false);
+  args.back() = (root / "package.xmb").string();
+  const int out_fd = open((root / "run.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t pid = SpawnCli(args, out_fd, root / "run.err", Folder() / "kalvo.ini");
+  close(out_fd);
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "it did not wait on the FIFO";
+  kill(pid, SIGTERM);
+  const auto sent = std::chrono::steady_clock::now();
+  int raw = 0;
+  const bool ended = testing::WaitFor(20, [&] { return waitpid(pid, &raw, WNOHANG) == pid; });
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  ASSERT_TRUE(ended) << "one SIGTERM did not end it";
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
+  EXPECT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2) << ReadFileBytes(root / "run.err");
+}
+
 TEST_F(CliSignalTest, ClosedStandardOutputNeverEndsTheRun) {
   const fs::path root = Folder() / "closed-output";
   fs::remove_all(root);
