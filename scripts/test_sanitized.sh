@@ -24,5 +24,22 @@ cd "$build"
 # stop-the-world pass crashes now and then ("Tracer caught signal 11") while those threads end at
 # exit. Every other test program is checked for leaks too.
 no_leak_check="^(kalvo_gui_full_run_test|kalvo_gui_findings_test|kalvo_gui_signal_tests|kalvo_gui_outlive_tests|kalvo_cli_tests)\$"
-ctest --output-on-failure -j 2 -E "$no_leak_check" "$@"
+# The leak checker's own tracer can crash the same way in the others, rarely ("Tracer caught
+# signal 11", seen once in kalvo_hostile_input_tests): that is the checker failing, not the test.
+# Only when every failed test's output holds exactly that message are those tests run once more;
+# any other failure fails at once.
+if ! ctest --output-on-failure -j 2 -E "$no_leak_check" "$@"; then
+  failed="$build/Testing/Temporary/LastTestsFailed.log"
+  [ -s "$failed" ] || exit 1
+  while IFS=: read -r _ name; do
+    # The test's own section of the full log: from "Testing: <name>" to its "Test time".
+    if ! awk -v name="$name" '$0 ~ "Testing: " name "$" {on = 1} on {print} on && /^Test time/ {exit}' \
+        "$build/Testing/Temporary/LastTest.log" | grep -q "Tracer caught signal 11"; then
+      echo "test_sanitized.sh: $name failed for another reason than the leak checker's tracer" >&2
+      exit 1
+    fi
+  done <"$failed"
+  echo "test_sanitized.sh: the leak checker's tracer crashed; running those tests once more" >&2
+  ctest --output-on-failure --rerun-failed
+fi
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j 2 -R "$no_leak_check"

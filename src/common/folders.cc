@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -61,15 +62,39 @@ void EnsurePrivateFolder(const std::filesystem::path& dir) {
   }
 }
 
+namespace {
+
+// Whether `dir` exists as something other than a folder of this user (another user's folder,
+// left by an earlier "su", or a link).
+bool ForeignEntry(const std::filesystem::path& dir) {
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0) return false;
+  return S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode) || st.st_uid != geteuid();
+}
+
+}  // namespace
+
 std::filesystem::path TempFolder() {
   std::filesystem::path dir;
+  const char* home = std::getenv("HOME");
+  const std::filesystem::path cache =
+      std::filesystem::path(home ? home : "/nonexistent") / ".cache" / "kalvo" / "tmp";
   if (const char* own = std::getenv("KALVO_TEMP"); own && *own) {
     dir = own;
   } else if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
     dir = std::filesystem::path(run) / "kalvo";
+    if (ForeignEntry(dir)) {
+      // Said once: the program asks for its temp folder many times.
+      static bool told = false;
+      if (!told) {
+        std::fprintf(stderr, "kalvo: privremena mapa %s nije mapa ovog korisnika; koristi se %s\n",
+                     dir.c_str(), cache.c_str());
+        told = true;
+      }
+      dir = cache;
+    }
   } else {
-    const char* home = std::getenv("HOME");
-    dir = std::filesystem::path(home ? home : "/nonexistent") / ".cache" / "kalvo" / "tmp";
+    dir = cache;
   }
   EnsurePrivateFolder(dir);
   return dir;

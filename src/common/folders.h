@@ -31,8 +31,10 @@ InstallLayout LayoutFor(const std::filesystem::path& program_folder);
 InstallLayout ProgramLayout();
 
 // The private per-user temporary folder: $KALVO_TEMP if set, else $XDG_RUNTIME_DIR/kalvo, else
-// ~/.cache/kalvo/tmp. Created on first use with mode 0700. Throws IoError when the folder is a
-// symlink, is owned by someone else, or cannot be created; group/other bits are removed.
+// ~/.cache/kalvo/tmp. A $XDG_RUNTIME_DIR/kalvo that is another user's (or a link) is passed over
+// with one line on standard error, for ~/.cache/kalvo/tmp. Created on first use with mode 0700.
+// Throws IoError when the folder is a symlink, is owned by someone else, or cannot be created;
+// group/other bits are removed.
 // The working database, the unpacking folder and the office profile live here.
 std::filesystem::path TempFolder();
 

@@ -4,6 +4,11 @@
 
 namespace kalvo {
 
+// Opens each of the standard descriptors 0, 1 and 2 that is closed on /dev/null, so that no file
+// the program opens later (a database lock file, a report) becomes its standard output or error
+// and receives what is written there. Call it first thing in main().
+void OpenClosedStandardDescriptors() noexcept;
+
 // Sets every environment variable the program's libraries read later (the database engine's lock
 // folder FIREBIRD_LOCK in the private temp folder, the office's URE_BOOTSTRAP), each only when the
 // environment does not name it already. Call it first in main(), before anything starts a thread:

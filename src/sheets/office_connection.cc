@@ -151,7 +151,8 @@ std::string UniqueName() {
   static std::atomic<int> counter{0};
   std::random_device rd;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "kalvo_%d_%d_%08x", static_cast<int>(::getpid()),
+  // Earlier versions' sweeps, which went by process id alone, never match "kalvo-".
+  std::snprintf(buf, sizeof buf, "kalvo-%d_%d_%08x", static_cast<int>(::getpid()),
                 counter.fetch_add(1), rd());
   return buf;
 }
@@ -388,8 +389,11 @@ void LibreOffice::Connection::ForgetClosedDocuments() {
 
 Reference<css::lang::XComponent> LibreOffice::Connection::Load(const fs::path& path) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    throw SpreadsheetError("Datoteka ne postoji: " + path.string());
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) throw SpreadsheetError("Datoteka ne postoji: " + path.string());
+  // A FIFO, a folder or a device: never read (a FIFO would wait for a writer for ever).
+  if (!fs::is_regular_file(status)) {
+    throw SpreadsheetError("Datoteka nije obična datoteka: " + path.string());
   }
   // The office would open an empty file as a new, empty document of the name's type.
   if (fs::file_size(path, ec) == 0 && !ec) {

@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kOwnPart[] = "kalvo_";
+// How this program names its offices ("kalvo-<pid>_<n>_<hex>"), and how earlier versions did
+// ("kalvo_..."): their sweeps decided by process id alone, and never match the names of today.
+constexpr const char* kOwnParts[] = {"kalvo-", "kalvo_"};
 
 bool ProcessGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
@@ -37,9 +39,11 @@ bool NewPipe(const fs::path& socket) {
 }  // namespace
 
 long OfficeNameProcess(const std::string& name, const std::string& prefix) {
-  const std::string head = prefix + kOwnPart;
-  if (name.rfind(head, 0) != 0) return 0;
-  const std::size_t start = head.size();
+  std::size_t start = 0;
+  for (const char* own : kOwnParts) {
+    if (name.rfind(prefix + own, 0) == 0) start = prefix.size() + std::string(own).size();
+  }
+  if (start == 0) return 0;
   const std::size_t end = name.find('_', start);
   if (end == std::string::npos || end == start || end - start > 9) return 0;
   long pid = 0;

@@ -11,8 +11,9 @@
 
 namespace kalvo {
 
-// The id of the process that made the office name `name` ("kalvo_<pid>_<n>_<hex>" or a name
-// with such a part after `prefix`), 0 when `name` is none of ours.
+// The id of the process that made the office name `name` ("kalvo-<pid>_<n>_<hex>", or
+// "kalvo_..." as earlier versions named it, or a name with such a part after `prefix`), 0 when
+// `name` is none of ours.
 long OfficeNameProcess(const std::string& name, const std::string& prefix);
 
 // The named pipe of the office listening on `pipe_name` (in `pipe_folder`).
@@ -30,10 +31,10 @@ bool OfficePipeListening(const std::filesystem::path& socket);
 // Whether an office keeper holds the office folder `folder` (its lock is taken).
 bool OfficeFolderKept(const std::filesystem::path& folder);
 
-// Removes from `work_folder` the office profile folders ("office-kalvo_<pid>_..." and the
+// Removes from `work_folder` the office profile folders ("office-kalvo-<pid>_..." and the
 // profile template's staging folders) whose process is gone, whose folder no keeper holds and
 // whose pipe nobody listens on, and from `pipe_folder` this user's office pipes
-// ("OSL_PIPE_<uid>_kalvo_<pid>_...") that nobody listens on, older than half a minute, whose
+// ("OSL_PIPE_<uid>_kalvo-<pid>_...") that nobody listens on, older than half a minute, whose
 // process is gone and whose folder no keeper holds. Errors are ignored.
 void RemoveDeadOfficeLeftovers(const std::filesystem::path& work_folder,
                                const std::filesystem::path& pipe_folder = "/tmp");

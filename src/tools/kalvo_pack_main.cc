@@ -16,6 +16,7 @@
 #include "common/config.h"
 #include "common/errors.h"
 #include "common/folders.h"
+#include "common/process_environment.h"
 #include "common/version.h"
 #include "tools/package_builder.h"
 #include "tools/package_reader.h"
@@ -45,6 +46,7 @@ int Usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kalvo::OpenClosedStandardDescriptors();  // before anything opens a file
   std::vector<std::string> args;
   std::optional<std::string> key;
   for (int i = 1; i < argc; ++i) {

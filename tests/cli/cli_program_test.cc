@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "cli/cli_process.h"
 #include "cli/endless_run.h"
 #include "cli/golden_support.h"
+#include "wait_for.h"
 #include "text/text_file.h"
 
 namespace kalvo {
@@ -307,6 +309,98 @@ TEST(CliProgramTest, ParallelRunsAllFinishCorrectly) {
   EXPECT_FALSE(RunDatabaseLeft());
 }
 
+// Runs of one user in other process namespaces (as on other machines) sharing one temp folder:
+// their process ids mean nothing to each other (here both are 1), so neither may decide by them
+// what of the other's to remove. Each keeps its own database, schema files and office.
+TEST(CliProgramTest, RunsInOtherProcessNamespacesSharingTheTempFolderKeepTheirOwnFiles) {
+  if (std::system("unshare --pid --fork --mount-proc true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "no process namespaces here";
+  }
+  const fs::path root = Root() / "namespaces";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
+  constexpr int kRuns = 2;
+  std::vector<std::thread> threads;
+  std::vector<int> status(kRuns, -1);
+  for (int i = 0; i < kRuns; ++i) {
+    const fs::path out = root / ("run" + std::to_string(i));
+    fs::create_directories(out);
+    const std::string command =
+        "unshare --pid --fork --mount-proc env KALVO_CONFIG='" + (root / "kalvo.ini").string() +
+        "' '" + (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-cli").string() +
+        "' run --type T --period 4 --year 2025 --institution 12345 --fin '" +
+        testing::DemoWorkbook("PELORIN-FIN").string() + "' --dod '" +
+        testing::DemoWorkbook("PELORIN-DOD").string() + "' --out '" +
+        (out / "T-PELORIN.xml").string() + "' --settings '" + testing::DemoPackage().string() +
+        "' >'" + (out / "run.out").string() + "' 2>'" + (out / "run.err").string() + "'";
+    threads.emplace_back([&status, i, command] {
+      const int raw = std::system(command.c_str());
+      status[i] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::string first_report;
+  for (int i = 0; i < kRuns; ++i) {
+    const fs::path out = root / ("run" + std::to_string(i));
+    const std::string log = ReadFileBytes(out / "run.out");
+    EXPECT_EQ(status[i], 0) << log << ReadFileBytes(out / "run.err");
+    EXPECT_NE(log.find("Izvještaj je ispravan!"), std::string::npos) << i;
+    ASSERT_TRUE(fs::exists(out / "T-PELORIN.xml")) << i;
+    const std::string report = ReadFileBytes(out / "T-PELORIN.xml");
+    if (i == 0) first_report = report;
+    EXPECT_EQ(report, first_report) << i;
+  }
+  EXPECT_FALSE(RunDatabaseLeft());
+}
+
+// A run started with its standard output closed (">&-") writes its run log nowhere: no file it
+// opens (the engine's lock files) takes the place of standard output.
+TEST(CliProgramTest, AClosedStandardOutputTakesNoFilesPlace) {
+  const fs::path root = Root() / "closed-output";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
+  Result r = RunCli("run --type T --period 4 --year 2025 --institution 12345 --fin '" +
+                        testing::DemoWorkbook("PELORIN-FIN").string() + "' --dod '" +
+                        testing::DemoWorkbook("PELORIN-DOD").string() + "' --out '" +
+                        (root / "T-PELORIN.xml").string() + "' --settings '" +
+                        testing::DemoPackage().string() + "' >&-",
+                    root / "run.err", root / "kalvo.ini");
+  EXPECT_EQ(r.status, 0) << ReadFileBytes(root / "run.err");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(fs::exists(root / "T-PELORIN.xml"));
+  const fs::path engine_locks = fs::path(std::getenv("KALVO_TEMP")) / "firebird-lock";
+  ASSERT_TRUE(fs::is_directory(engine_locks));
+  for (const auto& entry : fs::recursive_directory_iterator(engine_locks)) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(ReadFileBytes(entry.path()).find("Izvještaj je ispravan!"), std::string::npos)
+        << entry.path();
+  }
+}
+
+// A FIFO, a folder or a device given as a workbook is refused for what it is (it exists), and a
+// FIFO is never waited on.
+TEST(CliProgramTest, AWorkbookThatIsNoRegularFileIsRefusedForWhatItIs) {
+  const fs::path root = Root() / "not-regular";
+  fs::remove_all(root);
+  fs::create_directories(root / "folder.xls");
+  WriteFileBytes(root / "kalvo.ini", "NumberLocale=hr-HR\n");
+  ASSERT_EQ(mkfifo((root / "fifo.xls").c_str(), 0600), 0);
+  for (const fs::path& workbook : {root / "fifo.xls", root / "folder.xls", fs::path("/dev/null")}) {
+    Result r = RunCli("run --type T --period 4 --year 2025 --institution 12345 --fin '" +
+                          workbook.string() + "' --dod '" +
+                          testing::DemoWorkbook("PELORIN-DOD").string() + "' --out '" +
+                          (root / "T-PELORIN.xml").string() + "' --settings '" +
+                          testing::DemoPackage().string() + "'",
+                      root / "run.err", root / "kalvo.ini");
+    EXPECT_EQ(r.status, 2) << workbook;
+    EXPECT_NE(r.out.find("Datoteka nije obična datoteka: " + workbook.string()), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("ne postoji"), std::string::npos) << r.out;
+  }
+}
+
 // A private temp folder without room ends the run with a clear message and exit status 2,
 // before the engine could fail inside its files (it once died with SIGBUS). The folder is a
 // tiny tmpfs in a mount namespace of the test's own.
@@ -413,6 +507,35 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest,
 
 // Standard output closed by its reader before the run begins (`kalvo-cli ... | head -0`): the run
 // goes on to its end, its report and run log complete, and says on standard error where the log is.
+// A stop signal while the run waits on something that never answers (here its settings "package"
+// is a FIFO no one writes): the program has ended, exit status 2, within seconds.
+TEST_F(CliSignalTest, StopSignalEndsARunBlockedInARead) {
+  const fs::path root = Folder() / "blocked";
+  fs::remove_all(root);
+  fs::create_directories(root / "out");
+  ASSERT_EQ(mkfifo((root / "package.xmb").c_str(), 0600), 0);
+  std::vector<std::string> args = Args(root / "out", false);
+  args.back() = (root / "package.xmb").string();
+  const int out_fd = open((root / "run.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t pid = SpawnCli(args, out_fd, root / "run.err", Folder() / "kalvo.ini");
+  close(out_fd);
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "it did not wait on the FIFO";
+  kill(pid, SIGTERM);
+  const auto sent = std::chrono::steady_clock::now();
+  int raw = 0;
+  const bool ended = testing::WaitFor(20, [&] { return waitpid(pid, &raw, WNOHANG) == pid; });
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  ASSERT_TRUE(ended) << "one SIGTERM did not end it";
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
+  EXPECT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2) << ReadFileBytes(root / "run.err");
+}
+
 TEST_F(CliSignalTest, ClosedStandardOutputNeverEndsTheRun) {
   const fs::path root = Folder() / "closed-output";
   fs::remove_all(root);

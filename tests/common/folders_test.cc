@@ -20,6 +20,39 @@ TEST(Folders, TempFolderIsPrivate) {
   unsetenv("KALVO_TEMP");
 }
 
+// A runtime folder another user left (root, after "su") locks no one out: the user's own cache
+// folder is used, said once on standard error.
+TEST(Folders, AnotherUsersRuntimeFolderIsPassedOver) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::temp_directory_path() / ("kalvo_tr_" + std::to_string(getpid()));
+  fs::remove_all(base);
+  fs::create_directories(base / "run" / "kalvo");
+  fs::create_directories(base / "home");
+  const uid_t other = geteuid() == 0 ? 65534 : 0;
+  if (chown((base / "run" / "kalvo").c_str(), other, other) != 0) {
+    GTEST_SKIP() << "only root can give a folder to another user here";
+  }
+  const char* home = std::getenv("HOME");
+  const std::string saved_home = home ? home : "";
+  const char* temp = std::getenv("KALVO_TEMP");
+  const std::string saved_temp = temp ? temp : "";
+  unsetenv("KALVO_TEMP");
+  setenv("XDG_RUNTIME_DIR", (base / "run").c_str(), 1);
+  setenv("HOME", (base / "home").c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  const fs::path first = TempFolder();
+  const fs::path second = TempFolder();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  setenv("HOME", saved_home.c_str(), 1);
+  setenv("KALVO_TEMP", saved_temp.c_str(), 1);
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(first, base / "home" / ".cache" / "kalvo" / "tmp");
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(said, "kalvo: privremena mapa " + (base / "run" / "kalvo").string() +
+                      " nije mapa ovog korisnika; koristi se " + first.string() + "\n");
+  fs::remove_all(base);
+}
+
 TEST(Folders, SymlinkIsRefused) {
   auto base = std::filesystem::temp_directory_path() / ("kalvo_tl_" + std::to_string(getpid()));
   std::filesystem::create_directories(base / "real");

@@ -54,7 +54,7 @@ const fs::path kDemo = fs::path(KALVO_BINARY_DIR) / "demo";
 
 // The private folder of the office that the program `pid` started, "" when there is none.
 fs::path OfficeFolderOf(pid_t pid) {
-  const std::string prefix = "office-kalvo_" + std::to_string(pid) + "_";
+  const std::string prefix = "office-kalvo-" + std::to_string(pid) + "_";
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(std::getenv("KALVO_TEMP"), ec)) {
     if (entry.path().filename().string().rfind(prefix, 0) == 0) return entry.path();

@@ -56,11 +56,12 @@ int ListenOn(const fs::path& path) {
 
 // The office pipe of the program with process id `pid`.
 fs::path Pipe(const fs::path& folder, const std::string& pid) {
-  return folder / ("OSL_PIPE_" + std::to_string(getuid()) + "_kalvo_" + pid + "_1_ab");
+  return folder / ("OSL_PIPE_" + std::to_string(getuid()) + "_kalvo-" + pid + "_1_ab");
 }
 
 TEST(OfficeLeftovers, NamesTellTheirProcess) {
-  EXPECT_EQ(OfficeNameProcess("office-kalvo_123_4_0abc", "office-"), 123);
+  EXPECT_EQ(OfficeNameProcess("office-kalvo-123_4_0abc", "office-"), 123);
+  EXPECT_EQ(OfficeNameProcess("office-kalvo_123_4_0abc", "office-"), 123);  // an earlier version's
   EXPECT_EQ(OfficeNameProcess("OSL_PIPE_0_kalvo_77_1_ff", "OSL_PIPE_0_"), 77);
   EXPECT_EQ(OfficeNameProcess("office-template-7.4", "office-"), 0);
   EXPECT_EQ(OfficeNameProcess("office-kalvo_x1_2", "office-"), 0);
@@ -77,14 +78,14 @@ TEST(OfficeLeftovers, OnlyThoseOfGoneProcessesAreRemoved) {
   const std::string gone = std::to_string(GonePid());
   const std::string live = std::to_string(getppid());
   for (const std::string& pid : {gone, live}) {
-    fs::create_directories(work / ("office-kalvo_" + pid + "_1_ab") / "profile" / "user");
-    fs::create_directories(work / ("office-template-new-kalvo_" + pid + "_2_cd"));
+    fs::create_directories(work / ("office-kalvo-" + pid + "_1_ab") / "profile" / "user");
+    fs::create_directories(work / ("office-template-new-kalvo-" + pid + "_2_cd"));
     MakeSocket(Pipe(pipes, pid));
   }
   fs::create_directories(work / "office-template-7.4-abc");
   // The office of a gone program that was left to the user: its keeper holds the folder's lock.
   const std::string kept = std::to_string(GonePid());
-  const fs::path kept_folder = work / ("office-kalvo_" + kept + "_1_ab");
+  const fs::path kept_folder = work / ("office-kalvo-" + kept + "_1_ab");
   fs::create_directories(kept_folder / "profile");
   MakeSocket(Pipe(pipes, kept));
   const int lock = open((kept_folder / kOfficeKeeperLock).c_str(), O_RDWR | O_CREAT, 0600);
@@ -101,11 +102,11 @@ TEST(OfficeLeftovers, OnlyThoseOfGoneProcessesAreRemoved) {
   EXPECT_FALSE(fs::exists(kept_folder));
   EXPECT_FALSE(fs::exists(fs::symlink_status(Pipe(pipes, kept))));
 
-  EXPECT_FALSE(fs::exists(work / ("office-kalvo_" + gone + "_1_ab")));
-  EXPECT_FALSE(fs::exists(work / ("office-template-new-kalvo_" + gone + "_2_cd")));
+  EXPECT_FALSE(fs::exists(work / ("office-kalvo-" + gone + "_1_ab")));
+  EXPECT_FALSE(fs::exists(work / ("office-template-new-kalvo-" + gone + "_2_cd")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(Pipe(pipes, gone))));
-  EXPECT_TRUE(fs::exists(work / ("office-kalvo_" + live + "_1_ab")));
-  EXPECT_TRUE(fs::exists(work / ("office-template-new-kalvo_" + live + "_2_cd")));
+  EXPECT_TRUE(fs::exists(work / ("office-kalvo-" + live + "_1_ab")));
+  EXPECT_TRUE(fs::exists(work / ("office-template-new-kalvo-" + live + "_2_cd")));
   EXPECT_TRUE(fs::exists(fs::symlink_status(Pipe(pipes, live))));
   EXPECT_TRUE(fs::exists(work / "office-template-7.4-abc"));
 }
@@ -120,7 +121,7 @@ TEST(OfficeLeftovers, APipeSomethingListensOnStaysWhateverProcessItsNameTells) {
   const fs::path pipes = root / "p";
   for (const fs::path& folder : {own_work, other_work, pipes}) fs::create_directories(folder);
   const std::string gone = std::to_string(GonePid());
-  const fs::path office_folder = other_work / ("office-kalvo_" + gone + "_1_ab");
+  const fs::path office_folder = other_work / ("office-kalvo-" + gone + "_1_ab");
   fs::create_directories(office_folder / "profile" / "user");
   const int office = ListenOn(Pipe(pipes, gone));
   EXPECT_TRUE(OfficePipeListening(Pipe(pipes, gone)));

@@ -15,6 +15,10 @@ namespace {
 std::atomic<int> g_signal{0};
 bool g_thrown = false;
 
+// How long the run may take to end after the first interrupt: whatever it waits for (a read that
+// never returns, an engine or office call that hangs), the program has ended by then.
+constexpr unsigned kEndWithinSeconds = 5;
+
 void OnInterrupt(int signal_number) {
   int expected = 0;
   if (!g_signal.compare_exchange_strong(expected, signal_number)) {
@@ -22,7 +26,17 @@ void OnInterrupt(int signal_number) {
     (void)!write(STDERR_FILENO, kNow, sizeof kNow - 1);
     _exit(128 + signal_number);
   }
+  alarm(kEndWithinSeconds);
   CancelRunChecks();
+}
+
+// The run did not end in time after an interrupt. What it leaves (its run folder, a half-written
+// report under a hidden name) is unlocked once the process is gone and swept by the next run.
+void OnEndDeadline(int) {
+  static const char kLate[] = "\nkalvo-cli: izvođenje nije završilo nakon prekida; program je "
+                              "prekinut.\n";
+  (void)!write(STDERR_FILENO, kLate, sizeof kLate - 1);
+  _exit(2);
 }
 
 }  // namespace
@@ -31,10 +45,15 @@ void InstallInterruptHandlers() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  // No SA_RESTART: a blocked read returns (EINTR) instead of waiting on.
+  action.sa_flags = 0;
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     sigaction(signal_number, &action, nullptr);
   }
+  struct sigaction deadline {};
+  deadline.sa_handler = OnEndDeadline;
+  sigemptyset(&deadline.sa_mask);
+  sigaction(SIGALRM, &deadline, nullptr);
   // A closed standard output (a pipe whose reader ended) fails the write instead of killing the
   // run; the run goes on to its end and its files in the log folder are complete.
   struct sigaction ignore {};

@@ -16,6 +16,7 @@
 
 int main(int argc, char** argv) {
   using namespace kalvo;
+  OpenClosedStandardDescriptors();  // before anything opens a file
   InstallInterruptHandlers();  // before the database engine installs its own
   PrepareProcessEnvironment();  // before anything starts a thread; a folder error shows in the run
   std::vector<std::string> args(argv + 1, argv + argc);

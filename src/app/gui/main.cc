@@ -5,6 +5,7 @@
 
 #include "app/gui/window_dialogs.h"
 #include "app/gui/window_program.h"
+#include "common/process_environment.h"
 #include "common/version.h"
 
 namespace {
@@ -22,6 +23,7 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  kalvo::OpenClosedStandardDescriptors();  // before anything opens a file
   // --help and --version answer without a window (and without a display).
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

@@ -16,6 +16,16 @@ namespace {
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_signal{0};
 
+// How long the window may take to end after the first signal: whatever it waits for (an engine
+// or office call that does not return), it has ended by then, with 128 + the signal.
+constexpr unsigned kEndWithinSeconds = 10;
+
+void OnEndDeadline(int) {
+  static const char kLate[] = "\nkalvo: program nije završio nakon signala; prekinut je.\n";
+  (void)!write(STDERR_FILENO, kLate, sizeof kLate - 1);
+  _exit(128 + g_signal.load());
+}
+
 void OnQuitSignal(int signal_number) {
   const int saved_errno = errno;
   int expected = 0;
@@ -24,6 +34,7 @@ void OnQuitSignal(int signal_number) {
     (void)!write(STDERR_FILENO, kNow, sizeof kNow - 1);
     _exit(128 + signal_number);
   }
+  alarm(kEndWithinSeconds);
   // A check query may hold the event loop for minutes: it is cancelled here, not there.
   WorkingDatabase::CancelAllChecks();
   const unsigned char byte = static_cast<unsigned char>(signal_number);
@@ -40,6 +51,10 @@ bool InstallQuitSignalHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  struct sigaction deadline {};
+  deadline.sa_handler = OnEndDeadline;
+  sigemptyset(&deadline.sa_mask);
+  sigaction(SIGALRM, &deadline, nullptr);
   return true;
 }
 

@@ -31,6 +31,7 @@
 
 #include "app/office_keeper/office_restart.h"
 #include "app/office_keeper/office_windows.h"
+#include "common/process_environment.h"
 #include "sheets/office_leftovers.h"
 
 namespace {
@@ -151,6 +152,7 @@ void WatchLeftOffice(pid_t office, const fs::path& folder, const std::string& pi
 }  // namespace
 
 int main(int argc, char** argv) {
+  kalvo::OpenClosedStandardDescriptors();  // before anything opens a file
   if (argc != 4) return 2;
   const long office = std::strtol(argv[1], nullptr, 10);
   if (office <= 0) return 2;
