@@ -7,6 +7,7 @@
 
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/XSheetAnnotation.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/table/XCell.hpp>
 
@@ -105,6 +106,11 @@ class LoWorkbook : public Spreadsheet {
   };
 
   SheetInfo& Sheet(int index);
+  // A comment's text. A comment the office has read from an .xlsx file but not yet drawn has its
+  // text only in its box (LibreOffice 25.2 gives the annotation's own text empty then), so an
+  // empty text is read from the box. Empty when there is no comment.
+  static std::string NoteText(
+      const ::com::sun::star::uno::Reference<::com::sun::star::sheet::XSheetAnnotation>& note);
   // Show and ShowCell: brings the window forward (with the keyboard focus when `focus`) when the
   // office has windows, with the view on the sheet and the cell, placed again until it has held.
   // `what` names the office calls in errors.

@@ -26,20 +26,14 @@ using css::uno::Reference;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
-namespace {
-
-// A comment's text. Some office versions give an empty string for a comment loaded from an
-// .xlsx file while its box (the annotation's shape) holds the text: that is read then.
-std::string NoteText(const Reference<css::sheet::XSheetAnnotation>& note) {
+std::string LoWorkbook::NoteText(const Reference<css::sheet::XSheetAnnotation>& note) {
   std::string text = Utf8(Reference<css::text::XSimpleText>(note, UNO_QUERY_THROW)->getString());
   if (!text.empty()) return text;
   Reference<css::sheet::XSheetAnnotationShapeSupplier> shape(note, UNO_QUERY);
   if (!shape.is()) return text;
-  Reference<css::text::XText> box(shape->getAnnotationShape(), UNO_QUERY);
+  Reference<css::text::XSimpleText> box(shape->getAnnotationShape(), UNO_QUERY);
   return box.is() ? Utf8(box->getString()) : text;
 }
-
-}  // namespace
 
 std::vector<CellNote> LoWorkbook::AllComments() {
   std::vector<CellNote> notes;
