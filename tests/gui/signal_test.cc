@@ -30,11 +30,15 @@ fs::path EndlessPackage() {
 }
 
 // The window program, running; with `run` it starts a report on the endless package at once.
+// It runs without a display (an empty DISPLAY is none), whatever display the tests have: with
+// one, the workbooks a cancelled run has shown stay open for the user after the window ends, as
+// after any close (kalvo_gui_outlive_tests covers that), and no office ending is to be expected.
 struct Program : testing::WindowProcess {
   Program(const fs::path& root, bool run)
       : WindowProcess(root, run ? EndlessPackage() : fs::path(),
-                      run ? std::vector<std::string>{"KALVO_TEST_RUN=1"}
-                          : std::vector<std::string>{}) {}
+                      run ? std::vector<std::string>{"KALVO_TEST_RUN=1", "DISPLAY=",
+                                                     "WAYLAND_DISPLAY="}
+                          : std::vector<std::string>{"DISPLAY=", "WAYLAND_DISPLAY="}) {}
 };
 
 TEST(QuitSignals, EndTheIdleWindowAtOnce) {
