@@ -403,7 +403,8 @@ TEST(CliProgramTest, AWorkbookThatIsNoRegularFileIsRefusedForWhatItIs) {
 
 // A private temp folder without room ends the run with a clear message and exit status 2,
 // before the engine could fail inside its files (it once died with SIGBUS). The folder is a
-// tiny tmpfs in a mount namespace of the test's own.
+// tiny tmpfs in a mount namespace of the test's own, with room for the engine's private root
+// (copies of its plugins, about 11 MiB) but less than the database needs.
 TEST(CliProgramTest, ATempFolderWithoutRoomEndsTheRunWithAClearMessage) {
   const fs::path root = Root() / "full";
   fs::remove_all(root);
@@ -414,7 +415,7 @@ TEST(CliProgramTest, ATempFolderWithoutRoomEndsTheRunWithAClearMessage) {
   }
   const std::string cli = (fs::path(KALVO_BINARY_DIR) / "bin" / "kalvo-cli").string();
   const std::string command =
-      "unshare -rm sh -c 'mount -t tmpfs -o size=8m tmpfs \"$0\" && mkdir -m 700 \"$0/t\" && "
+      "unshare -rm sh -c 'mount -t tmpfs -o size=24m tmpfs \"$0\" && mkdir -m 700 \"$0/t\" && "
       "KALVO_TEMP=\"$0/t\" exec \"$@\"' '" + (root / "tmpfs").string() + "' '" + cli +
       "' run --type T --period 4 --year 2025 --institution 12345 --fin '" +
       testing::DemoWorkbook("PELORIN-FIN").string() + "' --dod '" +
