@@ -2,9 +2,11 @@
 
 #include <dlfcn.h>
 #include <firebird/Interface.h>
+#include <ibase.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -22,11 +24,22 @@ namespace fs = std::filesystem;
 namespace {
 
 // What the private root takes from the installed engine, by link.
-constexpr const char* kLinkedParts[] = {"plugins", "lib", "firebird.msg", "plugins.conf"};
-// A folder the private root holds as a folder of its own: the engine loads its character set
-// library by a path inside the root and looks it up again by that path, which a link would
-// resolve elsewhere, so the library is copied; its other entries are linked.
-constexpr char kIntl[] = "intl";
+constexpr const char* kLinkedParts[] = {"lib", "firebird.msg", "plugins.conf"};
+// Folders the private root holds as folders of its own: the engine loads a plugin or character
+// set library by a path inside the root and looks it up again by that path, which a link would
+// resolve elsewhere (Firebird 4 refuses such a plugin, both refuse such a character set), so the
+// libraries are copied; their other entries are linked.
+constexpr const char* kCopiedFolders[] = {"plugins", "intl"};
+
+// The installed engine's facts, found by Prepare.
+struct Engine {
+  std::string provider;  // "Engine12", "Engine13"
+};
+
+Engine& PreparedEngine() {
+  static Engine engine;
+  return engine;
+}
 
 bool IsEngineRoot(const fs::path& root) {
   std::error_code ec;
@@ -128,6 +141,38 @@ void ReplaceFile(const fs::path& path, const std::string& text) {
   }
 }
 
+// Gives `own` the entries of the installed folder `installed`: libraries copied, the rest linked.
+void MirrorFolder(const fs::path& installed, const fs::path& own) {
+  std::error_code ec;
+  if (fs::is_symlink(own, ec)) fs::remove(own, ec);
+  EnsurePrivateFolder(own);
+  for (const auto& entry : fs::directory_iterator(installed, ec)) {
+    const fs::path mine = own / entry.path().filename();
+    if (entry.path().extension() == ".so" && entry.is_regular_file(ec)) {
+      ReplaceCopy(entry.path(), mine);
+    } else {
+      ReplaceLink(entry.path(), mine);
+    }
+  }
+}
+
+// The provider name of the engine plugin in `plugins` ("libEngine13.so" -> "Engine13"); the
+// newest when there are several. Without one, the name that goes with the client headers.
+std::string ProviderIn(const fs::path& plugins) {
+  int newest = -1;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(plugins, ec)) {
+    const std::string name = entry.path().filename().string();
+    int number = -1;
+    if (std::sscanf(name.c_str(), "libEngine%d.so", &number) == 1 &&
+        name == "libEngine" + std::to_string(number) + ".so") {
+      newest = std::max(newest, number);
+    }
+  }
+  if (newest >= 0) return "Engine" + std::to_string(newest);
+  return FB_API_VER >= 40 ? "Engine13" : "Engine12";
+}
+
 void Prepare() {
   const fs::path temp = TempFolder();
   const fs::path root = temp / "firebird";
@@ -140,21 +185,14 @@ void Prepare() {
     std::error_code ec;
     if (fs::exists(installed / part, ec)) ReplaceLink(installed / part, root / part);
   }
-  std::error_code ec;
-  if (fs::is_directory(installed / kIntl, ec)) {
-    if (fs::is_symlink(root / kIntl, ec)) fs::remove(root / kIntl, ec);
-    EnsurePrivateFolder(root / kIntl);
-    for (const auto& entry : fs::directory_iterator(installed / kIntl, ec)) {
-      const fs::path own = root / kIntl / entry.path().filename();
-      if (entry.path().extension() == ".so") {
-        ReplaceCopy(entry.path(), own);
-      } else {
-        ReplaceLink(entry.path(), own);
-      }
-    }
+  for (const char* folder : kCopiedFolders) {
+    std::error_code ec;
+    if (fs::is_directory(installed / folder, ec)) MirrorFolder(installed / folder, root / folder);
   }
+  PreparedEngine().provider = ProviderIn(installed / "plugins");
   // The engine compares a database's resolved path with the folder: name it resolved too.
-  ReplaceFile(root / "firebird.conf", PrivateEngineConfig(fs::canonical(temp)));
+  ReplaceFile(root / "firebird.conf",
+              PrivateEngineConfig(fs::canonical(temp), PreparedEngine().provider));
   ReplaceFile(root / "databases.conf", "# No aliases: databases are named by their paths.\n");
   setenv("FIREBIRD", root.c_str(), 1);
 
@@ -168,7 +206,7 @@ void Prepare() {
 
 }  // namespace
 
-std::string PrivateEngineConfig(const fs::path& private_folder) {
+std::string PrivateEngineConfig(const fs::path& private_folder, const std::string& provider) {
   const std::string folder = private_folder.string();
   if (folder.find_first_of("\r\n;#\"") != std::string::npos) {
     throw IoError("Naziv privremene mape sadrži znak koji baza podataka ne prihvaća: " + folder);
@@ -179,12 +217,24 @@ std::string PrivateEngineConfig(const fs::path& private_folder) {
          "ExternalFileAccess = None\n"
          "UdfAccess = None\n"
          "TempDirectories = " + folder + "\n"
-         "Providers = Engine12\n";
+         "Providers = " + provider + "\n";
 }
 
 void PrepareDatabaseEngine() {
   static std::once_flag once;
   std::call_once(once, Prepare);
+}
+
+const std::string& EngineProvider() {
+  PrepareDatabaseEngine();
+  return PreparedEngine().provider;
+}
+
+std::string LegacyTypeBind() {
+#ifdef isc_dpb_set_bind
+  if (EngineProvider() != "Engine12") return "int128 to legacy; time zone to legacy";
+#endif
+  return {};
 }
 
 }  // namespace kalvo

@@ -14,7 +14,8 @@
 
 namespace kalvo {
 
-// Builds TempFolder()/"firebird" (links to the installed engine's plugins, intl, lib, messages and
+// Builds TempFolder()/"firebird" (copies of the installed engine's plugin and character set
+// libraries, links to the rest of its plugins and intl folders, to its lib, messages and
 // plugins.conf, its own firebird.conf and an empty databases.conf) and points FIREBIRD at it and
 // FIREBIRD_LOCK at TempFolder()/"firebird-lock" (unless the environment names one). Call it once
 // at the start of main(), before any thread starts (it calls setenv); later calls do nothing.
@@ -22,10 +23,21 @@ namespace kalvo {
 // the folders cannot be made private or the installed engine is not found.
 void PrepareDatabaseEngine();
 
-// The firebird.conf of the private engine root for the private temp folder `private_folder`.
-// Throws IoError when the folder's name holds a character the engine's configuration cannot
-// carry (line breaks, ';', '#', '"').
-std::string PrivateEngineConfig(const std::filesystem::path& private_folder);
+// The firebird.conf of the private engine root for the private temp folder `private_folder` and
+// the engine plugin `provider` (EngineProvider()). Throws IoError when the folder's name holds a
+// character the engine's configuration cannot carry (line breaks, ';', '#', '"').
+std::string PrivateEngineConfig(const std::filesystem::path& private_folder,
+                                const std::string& provider);
+
+// The installed engine's provider name: "Engine12" for Firebird 3.0, "Engine13" for 4.0 (by the
+// engine plugin in its plugins folder; by the client headers' API version when there is none).
+// Prepares the engine's environment first (PrepareDatabaseEngine).
+const std::string& EngineProvider();
+
+// The value of the attachment's type bind (isc_dpb_set_bind) that makes an engine newer than 3.0
+// describe its results in Firebird 3.0's types (INT128 as BIGINT, WITH TIME ZONE without), so
+// every text read back is the same on both; empty for a 3.0 engine or headers without the bind.
+std::string LegacyTypeBind();
 
 }  // namespace kalvo
 

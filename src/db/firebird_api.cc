@@ -110,7 +110,12 @@ IAttachment* Attach(ThrowStatusWrapper* status, const std::filesystem::path& pat
     dpb->insertString(status, isc_dpb_user_name, "SYSDBA");
     dpb->insertString(status, isc_dpb_password, password.c_str());
     dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
-    dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+    dpb->insertString(status, isc_dpb_config, ("Providers=" + EngineProvider()).c_str());
+#ifdef isc_dpb_set_bind
+    if (const std::string bind = LegacyTypeBind(); !bind.empty()) {
+      dpb->insertString(status, isc_dpb_set_bind, bind.c_str());
+    }
+#endif
     if (no_forced_writes) dpb->insertInt(status, isc_dpb_force_write, 0);
     FileNameLocale file_names;
     IAttachment* attachment = Master()->getDispatcher()->attachDatabase(

@@ -333,14 +333,31 @@ void LoWorkbook::AddComment(int row, int column, const std::string& text) {
   });
 }
 
+namespace {
+
+// The text of the cell's comment as its box shows it. A comment the office has read from an
+// .xlsx file but not yet drawn has its text only in the box (LibreOffice 25.2 gives the
+// annotation's own text empty then), so an empty annotation text is looked up in the box.
+// Empty when the cell has no comment.
+std::string AnnotationText(const Reference<css::table::XCell>& cell) {
+  Reference<css::sheet::XSheetAnnotationAnchor> anchor(cell, UNO_QUERY_THROW);
+  Reference<css::sheet::XSheetAnnotation> note = anchor->getAnnotation();
+  Reference<css::text::XSimpleText> text(note, UNO_QUERY_THROW);
+  std::string own = Utf8(text->getString());
+  if (!own.empty()) return own;
+  Reference<css::sheet::XSheetAnnotationShapeSupplier> supplier(note, UNO_QUERY);
+  if (!supplier.is()) return own;
+  Reference<css::text::XSimpleText> box(supplier->getAnnotationShape(), UNO_QUERY);
+  return box.is() ? Utf8(box->getString()) : own;
+}
+
+}  // namespace
+
 std::optional<std::string> LoWorkbook::Comment(int row, int column) {
   CheckCell(row, column, "Čitanje komentara");
   Reference<css::table::XCell> cell = Cell(row, column);
-  std::string text = connection_->Call("čitanje komentara " + Where(row, column), [&] {
-    Reference<css::sheet::XSheetAnnotationAnchor> anchor(cell, UNO_QUERY_THROW);
-    Reference<css::text::XSimpleText> note(anchor->getAnnotation(), UNO_QUERY_THROW);
-    return Utf8(note->getString());
-  });
+  std::string text = connection_->Call("čitanje komentara " + Where(row, column),
+                                       [&] { return AnnotationText(cell); });
   if (text.empty()) return std::nullopt;
   return text;
 }

@@ -148,18 +148,31 @@ TEST(EngineEnvironment, TheEngineRootConfinesTheEngineToThePrivateFolder) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(fs::path(root), TempFolder() / "firebird");
   EXPECT_EQ(Bytes(fs::path(root) / "firebird.conf"),
-            PrivateEngineConfig(fs::canonical(TempFolder())));
-  const std::string config = PrivateEngineConfig("/home/ana/.cache/kalvo/tmp");
+            PrivateEngineConfig(fs::canonical(TempFolder()), EngineProvider()));
+  const std::string config = PrivateEngineConfig("/home/ana/.cache/kalvo/tmp", "Engine13");
   for (const char* line : {"DatabaseAccess = Restrict /home/ana/.cache/kalvo/tmp\n",
                            "ExternalFileAccess = None\n", "UdfAccess = None\n",
                            "TempDirectories = /home/ana/.cache/kalvo/tmp\n",
-                           "Providers = Engine12\n"}) {
+                           "Providers = Engine13\n"}) {
     EXPECT_NE(config.find(line), std::string::npos) << line;
   }
   // A folder name that would end or split a setting is refused, not written.
   for (const char* name : {"/tmp/a;/etc", "/tmp/a\nUdfAccess = Full", "/tmp/a#b"}) {
-    EXPECT_THROW(PrivateEngineConfig(name), IoError) << name;
+    EXPECT_THROW(PrivateEngineConfig(name, "Engine12"), IoError) << name;
   }
+}
+
+// The provider is the installed engine's own, and its plugin is a copy inside the private root
+// (Firebird 4 refuses a plugin reached through a link elsewhere).
+TEST(EngineEnvironment, TheEngineRootHoldsACopyOfTheInstalledEnginesPlugin) {
+  const std::string& provider = EngineProvider();
+  ASSERT_TRUE(provider == "Engine12" || provider == "Engine13") << provider;
+  const fs::path plugins = fs::path(std::getenv("FIREBIRD")) / "plugins";
+  EXPECT_FALSE(fs::is_symlink(plugins));
+  const fs::path plugin = plugins / ("lib" + provider + ".so");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(plugin))) << plugin;
+  // Only an engine newer than 3.0 has types to bind back to 3.0's.
+  EXPECT_EQ(LegacyTypeBind().empty(), provider == "Engine12");
 }
 
 }  // namespace

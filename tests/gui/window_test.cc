@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -211,7 +212,7 @@ TEST(EnableControls, ExactlyTheRunControls) {
 // The pieces of every log line as (text, colour) pairs.
 std::vector<std::vector<std::pair<QString, QColor>>> Pieces(MainWindow& w) {
   std::vector<std::vector<std::pair<QString, QColor>>> lines;
-  auto* view = w.findChild<LogView*>("log_view");
+  auto* view = w.findChild<QTextEdit*>("log_view");
   for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
     std::vector<std::pair<QString, QColor>> pieces;
     for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -255,7 +256,7 @@ TEST(RunLog, KeepsItsEndInView) {
   w.resize(800, 600);
   w.show();
   for (int i = 0; i < 300; ++i) w.AddLogLine("Redak " + std::to_string(i), kLogBlack);
-  auto* bar = w.findChild<LogView*>("log_view")->verticalScrollBar();
+  auto* bar = w.findChild<QTextEdit*>("log_view")->verticalScrollBar();
   EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum());
 }

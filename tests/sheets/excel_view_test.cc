@@ -208,6 +208,7 @@ TEST_F(ExcelView, ReadOnlyWorkbooksAreMarkedInTheirCopies) {
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->CellBackColor(1, 1), 0xFF8080);
     EXPECT_EQ(copy->Comment(1, 1), "Pozicija Greška");
+    EXPECT_EQ(copy->Comment(2, 2), std::nullopt);  // a cell without one has none in the copy
     EXPECT_EQ(ReadBytes(original), before);
   }
 }
