@@ -146,6 +146,37 @@ TEST_F(KalvoPackTest, KeyComesFromTheEnvironmentLikeTheProgramsKey) {
   EXPECT_EQ(wrong.exit_code, 1) << wrong.output;
 }
 
+// SOURCE_DATE_EPOCH makes build give the same bytes from the same folder (the Debian package
+// ships the demo package built so); without it every build differs (random chaining start).
+TEST_F(KalvoPackTest, FixedBuildTimeGivesTheSamePackageAndNoneGivesADifferentOne) {
+  auto build = [&](const char* epoch, const std::string& name) {
+    if (epoch != nullptr) setenv("SOURCE_DATE_EPOCH", epoch, 1);
+    else unsetenv("SOURCE_DATE_EPOCH");
+    fs::path out = scratch_ / name;
+    RunResult result = RunPack({"--key", testing::kTestKey, "build",
+                                testing::FixtureSource().string(), out.string()});
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(result.exit_code, epoch != nullptr && epoch[0] == 'x' ? 1 : 0) << result.output;
+    return result;
+  };
+  build("1765603800", "a.xmb");
+  build("1765603800", "b.xmb");
+  build("1765603801", "c.xmb");
+  build(nullptr, "d.xmb");
+  build(nullptr, "e.xmb");
+  EXPECT_EQ(ReadFileBytes(scratch_ / "a.xmb"), ReadFileBytes(scratch_ / "b.xmb"));
+  EXPECT_NE(ReadFileBytes(scratch_ / "a.xmb"), ReadFileBytes(scratch_ / "c.xmb"));
+  EXPECT_NE(ReadFileBytes(scratch_ / "d.xmb"), ReadFileBytes(scratch_ / "e.xmb"));
+  SettingsTables fixed, random;
+  OpenPackage(scratch_ / "a.xmb", testing::kTestKey, fixed);
+  OpenPackage(scratch_ / "d.xmb", testing::kTestKey, random);
+  ExpectSameTables(fixed, random);
+
+  RunResult bad = build("x1765603800", "f.xmb");
+  EXPECT_THAT(bad.output, HasSubstr("SOURCE_DATE_EPOCH nije broj sekundi"));
+  EXPECT_FALSE(fs::exists(scratch_ / "f.xmb"));
+}
+
 TEST_F(KalvoPackTest, ClearErrors) {
   // The format carries no checksum of its own: damage shows where it breaks the packet text or
   // an archive (whose members carry a CRC).
