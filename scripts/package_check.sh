@@ -55,7 +55,7 @@ for page in kalvo kalvo-cli kalvo-pack; do
     grep -q "Izvjetaj\|izvjetaj" <<<"$shown" && fail "$folder/$page.1: letters dropped in a C locale"
   done
 done
-for file in README.md kalvo-result.schema.json kalvo-clean.png; do
+for file in README.md.gz kalvo-result.schema.json kalvo-clean.png; do
   [ -s "$root/usr/share/doc/kalvo/$file" ] || fail "no /usr/share/doc/kalvo/$file"
 done
 for completion in kalvo kalvo-cli kalvo-pack; do
