@@ -190,7 +190,7 @@ std::string ContainerPacketFromFolder(const fs::path& source, const PacketStamp&
     if (present.count(csv_name)) {
       std::string packet =
           TablePacketFromCsv(ReadFileBytes(source / csv_name), csv_name, stamp);
-      rows.push_back({row_name, MakeZip({{kArchiveMember, packet}})});
+      rows.push_back({row_name, MakeZip({{kArchiveMember, packet}}, stamp)});
       taken.insert(csv_name);
       if (present.count(row_name)) taken.insert(row_name);  // the CSV replaces an old archive
     } else if (!present.count(row_name) && notes != nullptr) {

@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <sys/wait.h>
+#include <thread>
 
 #include "common/errors.h"
 #include "settings/cipher_file.h"
@@ -159,8 +161,14 @@ TEST_F(KalvoPackTest, FixedBuildTimeGivesTheSamePackageAndNoneGivesADifferentOne
     EXPECT_EQ(result.exit_code, epoch != nullptr && epoch[0] == 'x' ? 1 : 0) << result.output;
     return result;
   };
+  // The second build two seconds later (ZIP times count in steps of two seconds) and in another
+  // time zone: neither the clock nor the zone may enter the package.
+  setenv("TZ", "UTC", 1);
   build("1765603800", "a.xmb");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  setenv("TZ", "Asia/Tokyo", 1);
   build("1765603800", "b.xmb");
+  unsetenv("TZ");
   build("1765603801", "c.xmb");
   build(nullptr, "d.xmb");
   build(nullptr, "e.xmb");
