@@ -124,7 +124,13 @@ run_in_chroot() {
     mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$ROOT/tmp"
     mount --bind "$CCACHE_HOST" "$ROOT/var/cache/ccache"
     exec chroot "$ROOT" /usr/bin/env -i HOME=/root TERM=dumb \
-      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash /src/run.sh'
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash /src/run.sh' &
+  # The first process of a PID namespace ignores SIGTERM: a stopped run ends the namespace by
+  # killing unshare, which takes its child and with it every process inside.
+  local inside=$!
+  trap 'kill -KILL '"$inside"' 2>/dev/null; exit 143' INT TERM
+  wait "$inside" || true
+  trap - INT TERM
 }
 
 # check_demo ROOT HOST_OUT: the chroot's demo ended 0, 0, 1 and its reports equal the host's.
@@ -162,7 +168,7 @@ main() {
   zstd -dc "$tarball" | tar -C "$work/root" -xf - --numeric-owner
   copy_source "$work/root"
   log "build, tests and demo in the $suite chroot"
-  run_in_chroot "$work/root" || true
+  run_in_chroot "$work/root"
   check_demo "$work/root" "$work/demo-host" || status=1
   if [ "$status" = 0 ]; then
     log "Debian 13: tests pass, demo reports identical ($((SECONDS - started)) s)"

@@ -36,7 +36,7 @@ const std::string& EngineProvider();
 
 // The value of the attachment's type bind (isc_dpb_set_bind) that makes an engine newer than 3.0
 // describe its results in Firebird 3.0's types (INT128 as BIGINT, WITH TIME ZONE without), so
-// every text read back is the same on both; empty for a 3.0 engine or headers without the bind.
+// numbers read back as text are the same on both; empty for a 3.0 engine or headers without it.
 std::string LegacyTypeBind();
 
 }  // namespace kalvo

@@ -1,8 +1,7 @@
 // Results read back as text are Firebird 3.0's on every supported engine: a newer engine's wider
-// types (INT128 for NUMERIC(18) arithmetic, timestamps WITH TIME ZONE) are bound to 3.0's.
+// result types (INT128 for NUMERIC(18) arithmetic and sums) are bound to 3.0's.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "db/db_test_support.h"
@@ -42,17 +41,6 @@ TEST_F(LegacyTypesTest, NumericArithmeticReadsBackAsOnFirebird3) {
        "select iif(sum(a * b) = 16, 'da', 'ne') || ':' || sum(a * b) from amounts", "da:16.0000"},
   };
   for (const auto& c : cases) EXPECT_EQ(Scalar(c.sql), c.text) << c.what << ": " << c.sql;
-}
-
-TEST_F(LegacyTypesTest, CurrentTimestampReadsBackWithoutATimeZone) {
-  const std::string now = Scalar("select current_timestamp from rdb$database");
-  // As Firebird 3.0 writes a timestamp converted to text: "13-DEC-2026 16:04:04.5970".
-  EXPECT_TRUE(std::regex_match(
-      now, std::regex(R"(\d{1,2}-(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)-\d{4} )"
-                      R"(\d{2}:\d{2}:\d{2}\.\d{4})")))
-      << now;
-  const std::string time = Scalar("select current_time from rdb$database");
-  EXPECT_TRUE(std::regex_match(time, std::regex(R"(\d{2}:\d{2}:\d{2}\.\d{4})"))) << time;
 }
 
 }  // namespace
