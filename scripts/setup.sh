@@ -74,8 +74,9 @@ PACKAGES=(
   python3-jsonschema
   # benchmark references
   openssl hyperfine
-  # the Debian package: build, man pages, checks of the package, desktop entry and AppStream data
-  build-essential debhelper dpkg-dev fakeroot scdoc lintian desktop-file-utils appstream
+  # the Debian package: build, man pages, checks of the package, desktop entry and AppStream data,
+  # its installed tests (autopkgtest)
+  build-essential debhelper dpkg-dev fakeroot scdoc lintian desktop-file-utils appstream autopkgtest
 )
 
 if [ "$print_only" = 1 ]; then

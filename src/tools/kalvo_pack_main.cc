@@ -6,7 +6,9 @@
 //   kalvo-pack --help | --version
 //
 // The key is that of the program (KALVO_PACKAGE_KEY, else PackageKey in kalvo.ini) unless
-// --key gives another.
+// --key gives another. When SOURCE_DATE_EPOCH is set, build makes the same package from the same
+// folder every time (tools/fixed_build_time.h).
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "common/folders.h"
 #include "common/process_environment.h"
 #include "common/version.h"
+#include "tools/fixed_build_time.h"
 #include "tools/package_builder.h"
 #include "tools/package_reader.h"
 
@@ -35,7 +38,7 @@ constexpr char kUsage[] =
     "      ispiši retke spremnika i sve tablice\n"
     "  kalvo-pack --help | --version\n"
     "Ključ je ključ programa (KALVO_PACKAGE_KEY ili PackageKey u kalvo.ini) ako --key ne\n"
-    "zada drugi.\n";
+    "zada drugi. Uz SOURCE_DATE_EPOCH build od iste mape uvijek daje isti paket.\n";
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "kalvo-pack: " << problem << "\n";
@@ -78,7 +81,8 @@ int main(int argc, char** argv) {
     std::string package_key = key ? *key : kalvo::PackageKey(kalvo::LoadConfig(kalvo::ProgramLayout()));
     if (command == "build") {
       std::vector<std::string> notes;
-      kalvo::BuildPackage(args[1], args[2], package_key, &notes);
+      kalvo::BuildPackage(args[1], args[2], package_key, &notes,
+                          kalvo::ParseSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH")));
       for (const std::string& note : notes) std::cerr << "kalvo-pack: " << note << "\n";
     } else if (command == "dump") {
       kalvo::DumpPackage(args[1], args[2], package_key);

@@ -12,6 +12,7 @@
 #include "text/text_file.h"
 #include "text/win1250.h"
 #include "tools/csv.h"
+#include "tools/fixed_build_time.h"
 #include "tools/zip_writer.h"
 
 namespace kalvo {
@@ -159,6 +160,11 @@ std::string TablePacketFromCsv(std::string_view csv, std::string_view source,
 }
 
 std::string ContainerPacketFromFolder(const fs::path& source, std::vector<std::string>* notes) {
+  return ContainerPacketFromFolder(source, NowStamp(), notes);
+}
+
+std::string ContainerPacketFromFolder(const fs::path& source, const PacketStamp& stamp,
+                                      std::vector<std::string>* notes) {
   std::error_code ec;
   if (!fs::is_directory(source, ec)) {
     throw IoError("Izvorna mapa ne postoji: " + source.string());
@@ -176,7 +182,6 @@ std::string ContainerPacketFromFolder(const fs::path& source, std::vector<std::s
   std::sort(names.begin(), names.end());
   std::set<std::string> present(names.begin(), names.end());
 
-  PacketStamp stamp = NowStamp();
   std::vector<PacketRow> rows;
   std::set<std::string> taken;
   for (const SettingsTableRow& table : SettingsTableRows()) {
@@ -185,7 +190,7 @@ std::string ContainerPacketFromFolder(const fs::path& source, std::vector<std::s
     if (present.count(csv_name)) {
       std::string packet =
           TablePacketFromCsv(ReadFileBytes(source / csv_name), csv_name, stamp);
-      rows.push_back({row_name, MakeZip({{kArchiveMember, packet}})});
+      rows.push_back({row_name, MakeZip({{kArchiveMember, packet}}, stamp)});
       taken.insert(csv_name);
       if (present.count(row_name)) taken.insert(row_name);  // the CSV replaces an old archive
     } else if (!present.count(row_name) && notes != nullptr) {
@@ -203,10 +208,14 @@ std::string ContainerPacketFromFolder(const fs::path& source, std::vector<std::s
 }
 
 void BuildPackage(const fs::path& source, const fs::path& out, std::string_view key,
-                  std::vector<std::string>* notes) {
+                  std::vector<std::string>* notes, std::optional<std::int64_t> fixed_time) {
   if (key.empty()) throw IoError("Ključ paketa je prazan");
-  std::string container = ContainerPacketFromFolder(source, notes);
-  std::string package = EncipherBytes(key, container, RandomWord(), RandomWord());
+  std::string container = fixed_time
+                              ? ContainerPacketFromFolder(source, StampOfEpoch(*fixed_time), notes)
+                              : ContainerPacketFromFolder(source, notes);
+  std::pair<std::uint32_t, std::uint32_t> start =
+      fixed_time ? StartFromContents(container) : std::make_pair(RandomWord(), RandomWord());
+  std::string package = EncipherBytes(key, container, start.first, start.second);
   fs::path partial = out;
   partial += ".part";
   try {

@@ -8,7 +8,9 @@
 #ifndef KALVO_TOOLS_PACKAGE_BUILDER_H_
 #define KALVO_TOOLS_PACKAGE_BUILDER_H_
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,13 +34,19 @@ std::string TablePacketFromCsv(std::string_view csv, std::string_view source,
 // file under its own name, sorted by name. A "<table>.mem" file is taken as it stands only when
 // there is no "<table>.csv" beside it. `notes` receives a line for each settings table that the
 // folder lacks. Throws IoError for a missing folder, a subfolder or an unreadable file.
+// Every packet is stamped with `stamp`; without it, with the current local time.
 std::string ContainerPacketFromFolder(const std::filesystem::path& source,
                                       std::vector<std::string>* notes);
+std::string ContainerPacketFromFolder(const std::filesystem::path& source,
+                                      const PacketStamp& stamp, std::vector<std::string>* notes);
 
-// ContainerPacketFromFolder, enciphered with `key` (random chaining start) and written to `out`
-// (replaced only once the whole package is ready).
+// ContainerPacketFromFolder, enciphered with `key` and written to `out` (replaced only once the
+// whole package is ready). Without `fixed_time` the packets carry the current time and the
+// chaining start is random; with it (seconds since 1970, SOURCE_DATE_EPOCH) they carry that time
+// in UTC and the start derives from the contents, so the same source gives the same package.
 void BuildPackage(const std::filesystem::path& source, const std::filesystem::path& out,
-                  std::string_view key, std::vector<std::string>* notes);
+                  std::string_view key, std::vector<std::string>* notes,
+                  std::optional<std::int64_t> fixed_time = std::nullopt);
 
 }  // namespace kalvo
 

@@ -15,7 +15,7 @@ namespace {
 
 }  // namespace
 
-std::string MakeZip(const std::vector<ZipMember>& members) {
+std::string MakeZip(const std::vector<ZipMember>& members, const std::optional<PacketStamp>& time) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -39,6 +39,17 @@ std::string MakeZip(const std::vector<ZipMember>& members) {
       Fail(reason);
     }
     zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
+    if (time) {
+      // The MS-DOS date and time fields as they stand, so no time zone enters the archive.
+      const bool before_1980 = time->year < 1980;
+      const int year = before_1980 ? 0 : time->year - 1980;
+      const int month = before_1980 ? 1 : time->month, day = before_1980 ? 1 : time->day;
+      const int hour = before_1980 ? 0 : time->hour, minute = before_1980 ? 0 : time->minute;
+      const int second = before_1980 ? 0 : time->second;
+      zip_file_set_dostime(zip, static_cast<zip_uint64_t>(index),
+                           static_cast<zip_uint16_t>((hour << 11) | (minute << 5) | (second / 2)),
+                           static_cast<zip_uint16_t>((year << 9) | (month << 5) | day), 0);
+    }
   }
   if (zip_close(zip) != 0) {
     std::string reason = zip_strerror(zip);

@@ -2,9 +2,12 @@
 #ifndef KALVO_TOOLS_ZIP_WRITER_H_
 #define KALVO_TOOLS_ZIP_WRITER_H_
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tools/packet_writer.h"
 
 namespace kalvo {
 
@@ -13,9 +16,12 @@ struct ZipMember {
   std::string bytes;
 };
 
-// The bytes of a ZIP archive holding these members, deflated, in this order. Throws IoError when
-// the archive cannot be made.
-std::string MakeZip(const std::vector<ZipMember>& members);
+// The bytes of a ZIP archive holding these members, deflated, in this order, each with the
+// modification time `time` (the current time without it; a time before 1980, which ZIP cannot
+// hold, is 1980-01-01). The same members and time give the same bytes. Throws IoError when the
+// archive cannot be made.
+std::string MakeZip(const std::vector<ZipMember>& members,
+                    const std::optional<PacketStamp>& time = std::nullopt);
 
 }  // namespace kalvo
 

@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <sys/wait.h>
+#include <thread>
 
 #include "common/errors.h"
 #include "settings/cipher_file.h"
@@ -144,6 +146,43 @@ TEST_F(KalvoPackTest, KeyComesFromTheEnvironmentLikeTheProgramsKey) {
   unsetenv("KALVO_PACKAGE_KEY");
   EXPECT_EQ(show.exit_code, 0) << show.output;
   EXPECT_EQ(wrong.exit_code, 1) << wrong.output;
+}
+
+// SOURCE_DATE_EPOCH makes build give the same bytes from the same folder (the Debian package
+// ships the demo package built so); without it every build differs (random chaining start).
+TEST_F(KalvoPackTest, FixedBuildTimeGivesTheSamePackageAndNoneGivesADifferentOne) {
+  auto build = [&](const char* epoch, const std::string& name) {
+    if (epoch != nullptr) setenv("SOURCE_DATE_EPOCH", epoch, 1);
+    else unsetenv("SOURCE_DATE_EPOCH");
+    fs::path out = scratch_ / name;
+    RunResult result = RunPack({"--key", testing::kTestKey, "build",
+                                testing::FixtureSource().string(), out.string()});
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(result.exit_code, epoch != nullptr && epoch[0] == 'x' ? 1 : 0) << result.output;
+    return result;
+  };
+  // The second build two seconds later (ZIP times count in steps of two seconds) and in another
+  // time zone: neither the clock nor the zone may enter the package.
+  setenv("TZ", "UTC", 1);
+  build("1765603800", "a.xmb");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  setenv("TZ", "Asia/Tokyo", 1);
+  build("1765603800", "b.xmb");
+  unsetenv("TZ");
+  build("1765603801", "c.xmb");
+  build(nullptr, "d.xmb");
+  build(nullptr, "e.xmb");
+  EXPECT_EQ(ReadFileBytes(scratch_ / "a.xmb"), ReadFileBytes(scratch_ / "b.xmb"));
+  EXPECT_NE(ReadFileBytes(scratch_ / "a.xmb"), ReadFileBytes(scratch_ / "c.xmb"));
+  EXPECT_NE(ReadFileBytes(scratch_ / "d.xmb"), ReadFileBytes(scratch_ / "e.xmb"));
+  SettingsTables fixed, random;
+  OpenPackage(scratch_ / "a.xmb", testing::kTestKey, fixed);
+  OpenPackage(scratch_ / "d.xmb", testing::kTestKey, random);
+  ExpectSameTables(fixed, random);
+
+  RunResult bad = build("x1765603800", "f.xmb");
+  EXPECT_THAT(bad.output, HasSubstr("SOURCE_DATE_EPOCH nije broj sekundi"));
+  EXPECT_FALSE(fs::exists(scratch_ / "f.xmb"));
 }
 
 TEST_F(KalvoPackTest, ClearErrors) {

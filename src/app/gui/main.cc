@@ -1,8 +1,10 @@
-// kalvo: the window program. --help and --version answer without a window; everything else is
-// RunWindowProgram.
+// kalvo: the window program. --help, --version and a wrong option answer without a window (and
+// without a display); everything else is RunWindowProgram.
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/gui/window_arguments.h"
 #include "app/gui/window_dialogs.h"
 #include "app/gui/window_program.h"
 #include "common/process_environment.h"
@@ -10,30 +12,27 @@
 
 namespace {
 
-constexpr char kUsage[] =
-    "Upotreba: kalvo [-nocolors] [-nocomments] [-sql] [-verbose]\n"
-    "  Kalvo, prozor za tromjesečni i godišnji izvještaj.\n"
-    "  -nocolors    ne boji ćelije s greškama\n"
-    "  -nocomments  ne piše komentare uz ćelije s greškama\n"
-    "  -sql         zapisuje SQL upite provjera u zapisnik\n"
-    "  -verbose     (uvijek uključeno)\n"
-    "  --help       ovaj tekst\n"
-    "  --version    inačica programa\n";
+// The exit status of a usage error, as kalvo-cli's (EX_USAGE).
+constexpr int kExitUsage = 64;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   kalvo::OpenClosedStandardDescriptors();  // before anything opens a file
-  // --help and --version answer without a window (and without a display).
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kUsage, stdout);
+  const kalvo::WindowArguments parsed =
+      kalvo::ParseWindowArguments(std::vector<std::string>(argv + 1, argv + argc));
+  switch (parsed.command) {
+    case kalvo::WindowCommand::kHelp:
+      std::fputs(kalvo::WindowUsage(), stdout);
       return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
+    case kalvo::WindowCommand::kVersion:
       std::fputs(kalvo::VersionText("kalvo").c_str(), stdout);
       return 0;
-    }
+    case kalvo::WindowCommand::kUsageError:
+      std::fprintf(stderr, "kalvo: %s\n%s", parsed.problem.c_str(), kalvo::WindowUsage());
+      return kExitUsage;
+    case kalvo::WindowCommand::kWindow:
+      break;
   }
   kalvo::QtWindowDialogs dialogs;
   return kalvo::RunWindowProgram(argc, argv, &dialogs);

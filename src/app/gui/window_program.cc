@@ -60,7 +60,9 @@ int RunWindowProgram(int argc, char** argv, WindowDialogs* dialogs,
   startup.arguments = QApplication::arguments().mid(1);
   const InstallLayout layout = ProgramLayout();
   startup.program_folder = layout.data_folder;
-  startup.current_folder = std::filesystem::current_path();
+  // A current folder that was removed is no error: no "_version.txt" is read then.
+  std::error_code no_current_folder;
+  startup.current_folder = std::filesystem::current_path(no_current_folder);
   try {
     startup.temp_folder = TempFolder();
   } catch (const std::exception& e) {
