@@ -58,7 +58,7 @@ fi
 OFFICE=(libreoffice-calc libreoffice-dev)
 PACKAGES=(
   # build, tests, benchmarks
-  cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang
+  cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang ccache
   # window, printing, clipboard, Qt's own Croatian texts, the SVG window icon (and an X server with a window manager
   # for window tests)
   qt6-base-dev qt6-translations-l10n "${svg[@]}" xvfb xauth openbox x11-utils
