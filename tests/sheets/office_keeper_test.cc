@@ -42,6 +42,15 @@ class OfficeKeeperTest : public ::testing::Test {
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(folder_);
     fs::create_directories(folder_);
+    // A socket's path has room for about 100 bytes, fewer than a build folder's may take.
+    char session[] = "/tmp/kalvo-keeper-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(session), nullptr);
+    session_folder_ = session;
+  }
+
+  void TearDown() override {
+    std::error_code ec;
+    if (!session_folder_.empty()) fs::remove_all(session_folder_, ec);
   }
 
   // A stand-in office that sleeps (`seconds`, which also tells it among other processes),
@@ -56,7 +65,7 @@ class OfficeKeeperTest : public ::testing::Test {
   }
 
   // The desktop session the stand-in shows its windows in: a socket its tests listen on.
-  fs::path Session() const { return folder_.parent_path() / (folder_.filename().string() + ".s"); }
+  fs::path Session() const { return session_folder_ / "session"; }
 
   // Starts listening on the session's socket; the returned descriptor ends the session.
   int StartSession() {
@@ -99,6 +108,7 @@ class OfficeKeeperTest : public ::testing::Test {
   static bool Alive(pid_t pid) { return ::kill(pid, 0) == 0; }
 
   fs::path folder_;
+  fs::path session_folder_;
 };
 
 TEST_F(OfficeKeeperTest, AProgramThatDiesTakesItsOfficeAlong) {
