@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "sheets/compound_file.h"
+#include "sheets/xml_tag.h"
 #include "sheets/zip_member.h"
 
 namespace kalvo {
@@ -15,22 +16,6 @@ namespace kalvo {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The value of attribute `name` in the start tag `tag` (the text between "<" and ">").
-std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
-  for (size_t a = tag.find(name); a != std::string_view::npos; a = tag.find(name, a + 1)) {
-    const bool starts = a > 0 && (tag[a - 1] == ' ' || tag[a - 1] == '\t' ||
-                                  tag[a - 1] == '\n' || tag[a - 1] == '\r');
-    size_t eq = tag.find_first_not_of(" \t\r\n", a + name.size());
-    if (!starts || eq == std::string_view::npos || tag[eq] != '=') continue;
-    size_t quote = tag.find_first_not_of(" \t\r\n", eq + 1);
-    if (quote == std::string_view::npos || (tag[quote] != '"' && tag[quote] != '\'')) break;
-    size_t close = tag.find(tag[quote], quote + 1);
-    if (close == std::string_view::npos) break;
-    return std::string(tag.substr(quote + 1, close - quote - 1));
-  }
-  return std::nullopt;
-}
 
 // Appends the code point `code` in UTF-8.
 void AppendUtf8(std::string& out, unsigned code) {
@@ -135,14 +120,14 @@ std::map<std::string, std::string> SheetParts(const fs::path& path) {
   std::map<std::string, std::string> targets;  // relationship id -> part
   for (auto e = NextElement(*rels, "Relationship", 0); e;
        e = NextElement(*rels, "Relationship", e->end)) {
-    std::optional<std::string> id = Attribute(e->tag, "Id");
-    std::optional<std::string> target = Attribute(e->tag, "Target");
+    std::optional<std::string> id = TagAttribute(e->tag, "Id");
+    std::optional<std::string> target = TagAttribute(e->tag, "Target");
     if (!id || !target || target->empty()) continue;
     targets[*id] = (*target)[0] == '/' ? target->substr(1) : "xl/" + *target;
   }
   for (auto e = NextElement(*workbook, "sheet", 0); e; e = NextElement(*workbook, "sheet", e->end)) {
-    std::optional<std::string> name = Attribute(e->tag, "name");
-    std::optional<std::string> id = Attribute(e->tag, "r:id");
+    std::optional<std::string> name = TagAttribute(e->tag, "name");
+    std::optional<std::string> id = TagAttribute(e->tag, "r:id");
     if (name && id && targets.count(*id)) out[Unescape(*name)] = targets[*id];
   }
   return out;
@@ -160,12 +145,12 @@ SavedValue CellValue(std::string_view cell, const Element& c,
   SavedValue out;
   if (auto f = NextElement(cell, "f", 0)) {
     out.formula = Unescape(cell.substr(f->content_begin, f->content_end - f->content_begin));
-    std::optional<std::string> si = Attribute(f->tag, "si");
+    std::optional<std::string> si = TagAttribute(f->tag, "si");
     if (si && !out.formula.empty()) shared[*si] = out.formula;
     if (si && out.formula.empty()) out.formula = shared[*si];
   }
   auto v = NextElement(cell, "v", 0);
-  const std::string type = Attribute(c.tag, "t").value_or("n");
+  const std::string type = TagAttribute(c.tag, "t").value_or("n");
   if (!v) return out;
   if (v->content_begin == v->content_end) {  // an empty text is a result, an empty number none
     if (type == "str") out.kind = SavedValue::Kind::kText;
@@ -198,8 +183,8 @@ SavedBooleans XlsxBooleans(const fs::path& path) {
          found = xml->find("t=\"b\"", found + 1)) {
       const size_t lt = xml->rfind('<', found);
       auto c = NextElement(*xml, "c", lt == std::string::npos ? 0 : lt);
-      if (!c || c->begin != lt || Attribute(c->tag, "t") != "b") continue;
-      std::optional<std::string> reference = Attribute(c->tag, "r");
+      if (!c || c->begin != lt || TagAttribute(c->tag, "t") != "b") continue;
+      std::optional<std::string> reference = TagAttribute(c->tag, "r");
       const std::pair<int, int> at = reference ? ParseCellReference(*reference) : std::pair{0, 0};
       const std::string_view cell =
           std::string_view(*xml).substr(c->content_begin, c->content_end - c->content_begin);
@@ -294,7 +279,7 @@ SavedBooleans XlsBooleans(const fs::path& path) {
 
 // The value of attribute `name` of an ODF start tag, as an unsigned count (1 when absent).
 int Repeated(std::string_view tag, std::string_view name) {
-  std::optional<std::string> text = Attribute(tag, name);
+  std::optional<std::string> text = TagAttribute(tag, name);
   int count = 1;
   if (text) std::from_chars(text->data(), text->data() + text->size(), count);
   return std::clamp(count, 1, 1 << 20);
@@ -320,7 +305,7 @@ SavedBooleans OdsBooleans(const fs::path& path) {
     const std::string_view tag = xml.substr(lt + 1, gt - lt - 1);
     const std::string_view name = TagName(tag);
     if (name == "table:table") {
-      sheet = Unescape(Attribute(tag, "table:name").value_or(""));
+      sheet = Unescape(TagAttribute(tag, "table:name").value_or(""));
       row = 0;
     } else if (name == "table:table-row") {
       row += row_repeat;
@@ -328,8 +313,8 @@ SavedBooleans OdsBooleans(const fs::path& path) {
       column = 0;
     } else if (name == "table:table-cell" || name == "table:covered-table-cell") {
       const int repeat = Repeated(tag, "table:number-columns-repeated");
-      if (Attribute(tag, "office:value-type") == "boolean") {
-        const bool value = Attribute(tag, "office:boolean-value") == "true";
+      if (TagAttribute(tag, "office:value-type") == "boolean") {
+        const bool value = TagAttribute(tag, "office:boolean-value") == "true";
         // Repeated cells stand for many; a damaged file must not make millions of them.
         for (int r = 0; r < row_repeat && marked < kMostCells; ++r) {
           for (int c = 1; c <= repeat && marked < kMostCells; ++c, ++marked) {
@@ -384,7 +369,7 @@ std::map<std::pair<int, int>, SavedValue> ReadSavedValues(
   for (auto c = NextElement(*xml, "c", 0); c; c = NextElement(*xml, "c", c->end)) {
     const std::string_view cell =
         std::string_view(*xml).substr(c->content_begin, c->content_end - c->content_begin);
-    std::optional<std::string> reference = Attribute(c->tag, "r");
+    std::optional<std::string> reference = TagAttribute(c->tag, "r");
     const std::pair<int, int> at = reference ? ParseCellReference(*reference) : std::pair{0, 0};
     const bool is_wanted = wanted.count(at) > 0;
     if (!is_wanted && cell.find("si=") == std::string_view::npos) continue;

@@ -41,18 +41,8 @@ MarkedPair RunAndSave(const fs::path& fin, const fs::path& dod, const fs::path& 
   fs::create_directories(folder / "out");
   std::FILE* log = std::tmpfile();
   CliView view(log, log, false, false, folder / "copies");
-  RunRequest request;
-  request.report_type = "T";
-  request.period = 4;
-  request.year = 2025;
-  request.fin_path = fin;
-  request.dod_path = dod;
-  request.output_path = folder / "out" / "T-PELORIN.xml";
-  request.institution_code = "12345";
-  request.package_path = testing::DemoPackage();
-  request.package_key = kDefaultPackageKey;
-  request.number_format = NumberFormatForLocale("hr-HR");
-  request.spreadsheets = &testing::SharedOffice();
+  const RunRequest request = testing::DemoRequest("T", fin, dod, folder / "out" / "T-PELORIN.xml",
+                                                   &testing::SharedOffice());
   ReportRun run(view);
   const RunOutcome outcome = run.RunReport(request);
   std::fclose(log);

@@ -4,7 +4,9 @@
 
 #include <regex>
 
+#include "common/config.h"
 #include "common/folders.h"
+#include "common/number_format.h"
 #include "db/working_database.h"
 #include "text/text_file.h"
 
@@ -20,6 +22,23 @@ fs::path DemoWorkbook(const std::string& name, const std::string& ext) {
 
 fs::path GoldenFolder(const std::string& test_case) {
   return fs::path(KALVO_TEST_DATA) / "golden" / test_case;
+}
+
+RunRequest DemoRequest(const std::string& type, const fs::path& fin, const fs::path& dod,
+                       const fs::path& output, SpreadsheetApplication* office) {
+  RunRequest request;
+  request.report_type = type;
+  request.period = 4;
+  request.year = 2025;
+  request.fin_path = fin;
+  request.dod_path = dod;
+  request.output_path = output;
+  request.institution_code = "12345";
+  request.package_path = DemoPackage();
+  request.package_key = kDefaultPackageKey;
+  request.number_format = NumberFormatForLocale("hr-HR");
+  request.spreadsheets = office;
+  return request;
 }
 
 FaultyCopies CopyFaultyDemo(const fs::path& root) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run/run_log.h"
+#include "run/run_request.h"
 
 namespace kalvo::testing {
 
@@ -23,6 +24,13 @@ struct FaultyCopies {
   std::filesystem::path dod;
 };
 FaultyCopies CopyFaultyDemo(const std::filesystem::path& root);
+
+// The request of a demo run: report type `type` for period 4 of 2025, institution 12345, the
+// demo settings package and hr-HR numbers, the workbooks `fin` and `dod` opened by `office`,
+// the report `output`.
+RunRequest DemoRequest(const std::string& type, const std::filesystem::path& fin,
+                       const std::filesystem::path& dod, const std::filesystem::path& output,
+                       SpreadsheetApplication* office);
 
 // The log as text, one line per log line; a piece in another colour than black is preceded by
 // "{c=<colour>}".

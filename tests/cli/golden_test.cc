@@ -115,18 +115,8 @@ TEST_P(GoldenTest, MatchesTheExpectedFiles) {
   testing::RecordingApplication app(testing::SharedOffice(), &marks);
   RecordingView view;
   ReportRun run(view);
-  RunRequest request;
-  request.report_type = c.type;
-  request.period = 4;
-  request.year = 2025;
-  request.fin_path = fin_path;
-  request.dod_path = dod_path;
-  request.output_path = root / "out" / (std::string(c.type) + "-PELORIN.xml");
-  request.institution_code = "12345";
-  request.package_path = DemoPackage();
-  request.package_key = kDefaultPackageKey;
-  request.number_format = NumberFormatForLocale("hr-HR");
-  request.spreadsheets = &app;
+  RunRequest request = DemoRequest(c.type, fin_path, dod_path,
+                                   root / "out" / (std::string(c.type) + "-PELORIN.xml"), &app);
   if (c.arrange) c.arrange(run, request, root);
   const std::string fin_bytes = ReadFileBytes(fin_path);
   const std::string dod_bytes = ReadFileBytes(dod_path);

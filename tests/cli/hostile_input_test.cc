@@ -97,18 +97,10 @@ TEST_P(HostileInputTest, EndsWithAClearMessage) {
 
   RecordingView view;
   ReportRun run(view);
-  RunRequest request;
-  request.report_type = "T";
-  request.period = 4;
-  request.year = 2025;
-  request.fin_path = testing::DemoWorkbook("PELORIN-FIN");
-  request.dod_path = dod;
-  request.output_path = root / "out" / "T-PELORIN.xml";
+  RunRequest request = testing::DemoRequest("T", testing::DemoWorkbook("PELORIN-FIN"), dod,
+                                             root / "out" / "T-PELORIN.xml",
+                                             &testing::SharedOffice());
   request.institution_code = "4471";
-  request.package_path = testing::DemoPackage();
-  request.package_key = kDefaultPackageKey;
-  request.number_format = NumberFormatForLocale("hr-HR");
-  request.spreadsheets = &testing::SharedOffice();
 
   RunOutcome outcome = run.RunReport(request);
   const std::vector<std::string> log = run.log().PlainLines();

@@ -46,18 +46,8 @@ TEST(MarkedCopyTest, CopiesListTheFindingsWithLinksToTheirCells) {
   ASSERT_NE(log, nullptr);
   CliView view(log, log, false, false, root / "copies");
   LibreOffice& office = testing::SharedOffice();
-  RunRequest request;
-  request.report_type = "T";
-  request.period = 4;
-  request.year = 2025;
-  request.fin_path = fin;
-  request.dod_path = dod;
-  request.output_path = root / "out" / "T-PELORIN.xml";
-  request.institution_code = "12345";
-  request.package_path = testing::DemoPackage();
-  request.package_key = kDefaultPackageKey;
-  request.number_format = NumberFormatForLocale("hr-HR");
-  request.spreadsheets = &office;
+  const RunRequest request =
+      testing::DemoRequest("T", fin, dod, root / "out" / "T-PELORIN.xml", &office);
   ReportRun run(view);
   RunOutcome outcome = run.RunReport(request);
   ASSERT_EQ(outcome.end, RunEnd::kIncorrect);

@@ -14,6 +14,7 @@
 #include "app/gui/findings_page.h"
 #include "app/gui/main_window.h"
 #include "demo_window.h"
+#include "marks/cell_marks.h"
 #include "sheets/lo_workbook.h"
 
 namespace kalvo {
@@ -107,6 +108,41 @@ TEST_F(Rerun, AReusedWindowComesBackAsItWasOrOnTheScreen) {
       }
     }
   }
+}
+
+
+// The cycle at quarter end: a run marks the workbooks, the user corrects a marked cell in the
+// window the run left, adds a note of their own and saves over the file; the next run marks only
+// its own errors (the corrected cell is no longer red) and the user's note stays.
+TEST_F(Rerun, ACorrectedAndSavedWorkbookKeepsNoMarkOfTheEarlierRun) {
+  OpenWindow("correct");
+  const std::filesystem::path folder = ScratchFolder("correct-books");
+  const std::filesystem::path fin = folder / "PELORIN-FIN-greske.xls";
+  const std::filesystem::path dod = folder / "PELORIN-DOD-greske.xls";
+  std::filesystem::copy_file(testing::kDemo / fin.filename(), fin,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(testing::kDemo / dod.filename(), dod,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path out = ScratchFolder("correct-run") / "T-PELORIN.xml";
+  RunQuarterlyOf(fin.string(), dod.string(), out);
+  ASSERT_NE(Fin(), nullptr);
+  ASSERT_TRUE(ActivateSheet(*Fin(), "1. Bilanca"));
+  ASSERT_TRUE(Fin()->Comment(30, 4).has_value());  // the negative amount, marked
+  ASSERT_EQ(Fin()->CellBackColor(30, 4), 0xFF8080);
+  Fin()->SetCellFormula(30, 4, "615230.45");
+  ASSERT_TRUE(ActivateSheet(*Fin(), "2. RDG"));
+  Fin()->AddComment(5, 2, "Provjeriti s knjigovodstvom");
+  Fin()->StoreAs(fin, "MS Excel 97");  // as the user's Ctrl+S over the file
+
+  RunQuarterlyOf(fin.string(), dod.string(), out);
+  ASSERT_NE(Fin(), nullptr);
+  ASSERT_TRUE(ActivateSheet(*Fin(), "1. Bilanca"));
+  EXPECT_FALSE(Fin()->Comment(30, 4).has_value()) << *Fin()->Comment(30, 4);
+  EXPECT_NE(Fin()->CellBackColor(30, 4), 0xFF8080);
+  ASSERT_TRUE(ActivateSheet(*Fin(), "2. RDG"));
+  EXPECT_EQ(Fin()->Comment(5, 2), "Provjeriti s knjigovodstvom");
+  // The run's other errors are still marked.
+  EXPECT_EQ(Fin()->CellBackColor(17, 4), 0xFF8080);
 }
 
 }  // namespace
