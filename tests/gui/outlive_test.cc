@@ -15,6 +15,7 @@
 #include <com/sun/star/frame/XFramesSupplier.hpp>
 #include <com/sun/star/frame/XFrames.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/XCell.hpp>
@@ -36,6 +37,7 @@
 #include "sheets/libre_office.h"
 #include "sheets/office_connection.h"
 #include "sheets/office_leftovers.h"
+#include "sheets/office_profile.h"
 #include "text/text_file.h"
 
 namespace kalvo {
@@ -246,6 +248,7 @@ TEST_F(OfficeOfTheWindow, AnotherProgramsSweepKeepsTheOfficeAndTheUsersUnsavedEd
 }
 
 TEST_F(OfficeOfTheWindow, TheOfficeEndsOnceItsLastDocumentIsClosedThoughItShowsTheStartCenter) {
+  // The window closed, one workbook closed, the other corrected and saved, then closed too.
   const fs::path root = ProcessRoot("start-center");
   WindowProcess program(root, kBin / "kalvo.xmb", {"KALVO_TEST_RUN=1", "KALVO_TEST_CLOSE=1"});
   ASSERT_EQ(program.Wait(300), 0) << ReadFileBytes(program.err);
@@ -260,7 +263,25 @@ TEST_F(OfficeOfTheWindow, TheOfficeEndsOnceItsLastDocumentIsClosedThoughItShowsT
   documents.clear();
   ASSERT_TRUE(testing::WaitFor(10, [&] { return Documents(pipe).size() == 1; }));
   std::this_thread::sleep_for(std::chrono::seconds(5));
-  EXPECT_EQ(Documents(pipe).size(), 1u);
+  documents = Documents(pipe);
+  ASSERT_EQ(documents.size(), 1u);
+  // The user corrects the other and saves it (under a name of their own): the office and the
+  // workbook stay, the file has the edit.
+  TypingCell(documents[0].model)->setFormula(OUStr("ispravljeno"));
+  const fs::path saved = root / "FIN-ispravljen.xls";
+  css::uno::Sequence<css::beans::PropertyValue> filter(1);
+  filter[0].Name = "FilterName";
+  filter[0].Value <<= OUStr("MS Excel 97");
+  Reference<css::frame::XStorable>(documents[0].model, UNO_QUERY_THROW)
+      ->storeAsURL(OUStr(FileUrl(saved)), filter);
+  documents.clear();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  documents = Documents(pipe);
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents[0].file, saved.filename().string());
+  EXPECT_EQ(CellText(TypingCell(documents[0].model)), "ispravljeno");
+  EXPECT_GT(fs::file_size(saved), 0u);
+  documents.clear();
   // Closing the last one shows the Start Center, a window without a document.
   CloseEveryDocumentAsTheUserDoes(pipe);
   EXPECT_TRUE(testing::WaitFor(60, [&] { return Gone(folder); }));
