@@ -39,7 +39,7 @@ rm -rf "$src"
 rm -f "$out/kalvo_${version}"[._]* "$out/kalvo-dbgsym_${version}_"*
 mkdir -p "$src"
 # The source tree without build results and version control.
-tar -C "$here" --exclude=./build --exclude=./.git --exclude='./obj-*' -cf - . | tar -C "$src" -xf -
+tar -C "$here" --exclude='./build' --exclude='./build-*' --exclude=./.git --exclude='./obj-*' -cf - . | tar -C "$src" -xf -
 
 # Reuse compiled objects between package builds when ccache is there.
 if command -v ccache >/dev/null; then
